@@ -1,0 +1,39 @@
+// Writes a regular comma-separated table of short alphanumeric fields, for benchmarks:
+//   make_table LINES FIELDS OUTPUT
+// Field widths vary from 1 to 8 (4.5 on average) with a fixed seed, so runs are repeatable.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char* argv[]) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: make_table LINES FIELDS OUTPUT\n");
+        return 2;
+    }
+    const unsigned long long lines = std::strtoull(argv[1], nullptr, 10);
+    const unsigned long long fields = std::strtoull(argv[2], nullptr, 10);
+    std::FILE* output = std::fopen(argv[3], "wb");
+    if (output == nullptr) {
+        std::perror(argv[3]);
+        return 1;
+    }
+    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    std::string line;
+    for (unsigned long long row = 0; row < lines; ++row) {
+        line.clear();
+        for (unsigned long long column = 0; column < fields; ++column) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            const auto width = 1 + (state & 7);
+            for (std::uint64_t i = 0; i < width; ++i) {
+                line.push_back(kAlphabet[(state >> (8 + 5 * i)) % 36]);
+            }
+            line.push_back(column + 1 < fields ? ',' : '\n');
+        }
+        std::fwrite(line.data(), 1, line.size(), output);
+    }
+    return std::fclose(output) == 0 ? 0 : 1;
+}

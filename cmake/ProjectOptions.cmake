@@ -1,0 +1,22 @@
+# One place for the language standard, warnings and Qt strictness; every target links it.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+option(TABULON_WERROR "Treat warnings as errors" ON)
+option(TABULON_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_library(tabulon_options INTERFACE)
+target_compile_options(tabulon_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wconversion -Wold-style-cast -Wnon-virtual-dtor -Wshadow
+  $<$<BOOL:${TABULON_WERROR}>:-Werror>)
+target_compile_definitions(tabulon_options INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_CONTEXTLESS_CONNECT
+  QT_NO_KEYWORDS)
+if(TABULON_SANITIZE)
+  target_compile_options(tabulon_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(tabulon_options INTERFACE -fsanitize=address,undefined)
+endif()

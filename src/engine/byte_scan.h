@@ -1,0 +1,86 @@
+// Bit masks of where given bytes stand in a 64-byte block: bit i is set when block[i] matches.
+// Blocks may run into a ByteBuffer's padding; callers mask off bits past their data.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tabulon {
+
+inline constexpr std::size_t kBlock = 64;
+
+// Bits below `count` (count < 64).
+inline std::uint64_t LowBits(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
+
+struct PortableScan {
+    static std::uint64_t Matches(const char* block, char byte) {
+        std::uint64_t mask = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            mask |= std::uint64_t{block[i] == byte} << i;
+        }
+        return mask;
+    }
+    static std::uint64_t MatchesEither(const char* block, char first, char second) {
+        std::uint64_t mask = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            mask |= std::uint64_t{block[i] == first || block[i] == second} << i;
+        }
+        return mask;
+    }
+};
+
+#if defined(__SSE2__)
+struct Sse2Scan {
+    static std::uint64_t Matches(const char* block, char byte) {
+        const __m128i needle = _mm_set1_epi8(byte);
+        return Combine(
+            _mm_cmpeq_epi8(Load(block, 0), needle), _mm_cmpeq_epi8(Load(block, 1), needle),
+            _mm_cmpeq_epi8(Load(block, 2), needle), _mm_cmpeq_epi8(Load(block, 3), needle));
+    }
+    static std::uint64_t MatchesEither(const char* block, char first, char second) {
+        const __m128i a = _mm_set1_epi8(first);
+        const __m128i b = _mm_set1_epi8(second);
+        __m128i lanes[4];
+        for (int i = 0; i < 4; ++i) {
+            const __m128i bytes = Load(block, i);
+            lanes[i] = _mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b));
+        }
+        return Combine(lanes[0], lanes[1], lanes[2], lanes[3]);
+    }
+
+private:
+    static __m128i Load(const char* block, int lane) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(block) + lane);
+    }
+    static std::uint64_t Bits(__m128i lane) {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(lane));
+    }
+    static std::uint64_t Combine(__m128i l0, __m128i l1, __m128i l2, __m128i l3) {
+        return Bits(l0) | (Bits(l1) << 16) | (Bits(l2) << 32) | (Bits(l3) << 48);
+    }
+};
+using FastScan = Sse2Scan;
+#else
+using FastScan = PortableScan;
+#endif
+
+// How often `byte` occurs in data[0, size); reads up to 63 bytes of padding past the end.
+template <class Scan>
+std::size_t CountMatches(const char* data, std::size_t size, char byte) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < size; at += kBlock) {
+        std::uint64_t mask = Scan::Matches(data + at, byte);
+        if (size - at < kBlock) {
+            mask &= LowBits(size - at);
+        }
+        count += static_cast<std::size_t>(std::popcount(mask));
+    }
+    return count;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,60 @@
+#include "engine/text_lines.h"
+
+#include <cstring>
+#include <utility>
+
+#include "engine/byte_scan.h"
+
+namespace tabulon {
+namespace {
+
+const char* FindLineFeed(const char* from, const char* stop) {
+    const void* found = std::memchr(from, '\n', static_cast<std::size_t>(stop - from));
+    return found != nullptr ? static_cast<const char*>(found) : stop;
+}
+
+}  // namespace
+
+TextLines::TextLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {
+    const std::size_t size = bytes_.size();
+    const std::size_t lineFeeds = CountMatches<FastScan>(bytes_.data(), size, '\n');
+    const bool terminated = size > 0 && bytes_.data()[size - 1] == '\n';
+    count_ = terminated ? lineFeeds : lineFeeds + 1;
+}
+
+TextLines TextLines::FromText(std::string_view text) {
+    ByteBuffer bytes(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    return TextLines(std::move(bytes));
+}
+
+TextLines::Iterator::Iterator(const char* start, const char* stop)
+    : start_(start), lineEnd_(FindLineFeed(start, stop)), stop_(stop) {}
+
+std::string_view TextLines::Iterator::operator*() const {
+    const char* end = lineEnd_;
+    if (end != stop_ && end != start_ && end[-1] == '\r') {
+        --end;
+    }
+    return {start_, static_cast<std::size_t>(end - start_)};
+}
+
+TextLines::Iterator& TextLines::Iterator::operator++() {
+    if (lineEnd_ == stop_ || lineEnd_ + 1 == stop_) {
+        start_ = nullptr;
+        lineEnd_ = nullptr;
+        stop_ = nullptr;
+    } else {
+        start_ = lineEnd_ + 1;
+        lineEnd_ = FindLineFeed(start_, stop_);
+    }
+    return *this;
+}
+
+TextLines::Iterator TextLines::Iterator::operator++(int) {
+    Iterator before = *this;
+    ++*this;
+    return before;
+}
+
+}  // namespace tabulon

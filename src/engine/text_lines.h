@@ -1,0 +1,54 @@
+// The lines of one text file, kept as the file's bytes: a line ends at LF, a CR right before the
+// LF is dropped with it, a final terminator starts no further line, an empty file is one empty
+// line. Every other byte, a lone CR included, belongs to its line unchanged.
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
+#include "platform/byte_buffer.h"
+
+namespace tabulon {
+
+class TextLines {
+public:
+    explicit TextLines(ByteBuffer bytes);
+    static TextLines FromText(std::string_view text);
+
+    std::size_t size() const { return count_; }
+    // The whole text; padding follows it (see ByteBuffer).
+    std::string_view Bytes() const { return bytes_.View(); }
+
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const std::string_view*;
+        using reference = std::string_view;
+
+        Iterator() = default;
+        std::string_view operator*() const;
+        Iterator& operator++();
+        Iterator operator++(int);
+        bool operator==(const Iterator& other) const { return start_ == other.start_; }
+
+    private:
+        friend class TextLines;
+        Iterator(const char* start, const char* stop);
+
+        const char* start_ = nullptr;  // nullptr once past the last line
+        const char* lineEnd_ = nullptr;
+        const char* stop_ = nullptr;
+    };
+
+    Iterator begin() const { return {bytes_.data(), bytes_.data() + bytes_.size()}; }
+    Iterator end() const { return {}; }
+
+private:
+    ByteBuffer bytes_;
+    std::size_t count_;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,462 @@
+#include "engine/transpose.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "engine/byte_scan.h"
+#include "engine/transpose_detail.h"
+#include "platform/byte_buffer.h"
+
+namespace tabulon {
+namespace detail {
+namespace {
+
+// Gather wins while its line cursors stay few enough to live in cache; past this many lines per
+// output line, streaming the input once and scattering into the output is faster.
+constexpr std::size_t kGatherLinesPerColumn = 256;
+
+// Output is collected in memory this large before it goes to the sink: big enough for few,
+// large writes, small enough that a result never has to be held whole.
+constexpr std::size_t kStagingBytes = std::size_t{1} << 20;
+// Scatter splits its staging among the output lines, each slice within these bounds.
+constexpr std::size_t kScatterStagingBytes = std::size_t{32} << 20;
+constexpr std::size_t kSmallestSlice = 256;
+
+// Short copies are one fixed 16-byte move, which beats a length-dependent copy by far.
+constexpr std::size_t kWideCopy = 16;
+
+std::size_t Distance(const char* from, const char* to) {
+    return static_cast<std::size_t>(to - from);
+}
+
+// Copies `length` bytes and returns the end of the copy. Short copies read and write kWideCopy
+// bytes: callers keep that much slack behind both source and destination.
+char* Put(char* to, const char* from, std::size_t length) {
+    if (length <= kWideCopy) {
+        std::memcpy(to, from, kWideCopy);
+    } else {
+        std::memcpy(to, from, length);
+    }
+    return to + length;
+}
+
+// The output delimiter, with readable slack behind it for Put's short path.
+class Delimiter {
+public:
+    explicit Delimiter(std::string_view text) : storage_(text), size_(text.size()) {
+        storage_.append(kWideCopy, '\0');
+    }
+    const char* data() const { return storage_.data(); }
+    std::size_t size() const { return size_; }
+
+private:
+    std::string storage_;
+    std::size_t size_;
+};
+
+// Collects output bytes in a buffer slice and hands them to the sink in large pieces. The slice
+// must have 2 * kWideCopy bytes of slack behind its capacity. The write position is passed in
+// and out by value so the hot loops can keep it in a register.
+class Staging {
+public:
+    Staging(char* begin, std::size_t capacity, std::uint64_t offset)
+        : begin_(begin), to_(begin), end_(begin + capacity), offset_(offset) {}
+
+    char* Position() const { return to_; }
+    const char* End() const { return end_; }
+
+    // Appends the delimiter (unless `first`) and the field at `to`; returns the new position.
+    char* AppendField(char* to, const Delimiter& delimiter, bool first, std::string_view field,
+                      ByteSink& sink) {
+        const std::size_t delimiterSize = first ? 0 : delimiter.size();
+        if (field.size() + delimiterSize > Distance(to, end_)) [[unlikely]] {
+            to_ = to;
+            AppendSlowly(delimiter.data(), delimiterSize, sink);
+            AppendSlowly(field.data(), field.size(), sink);
+            return to_;
+        }
+        to = Put(to, delimiter.data(), delimiterSize);
+        return Put(to, field.data(), field.size());
+    }
+
+    void AppendLineEnd(char* to, ByteSink& sink) {
+        to_ = to;
+        if (Distance(to_, end_) < 2) [[unlikely]] {
+            Flush(sink);
+        }
+        to_[0] = '\r';
+        to_[1] = '\n';
+        to_ += 2;
+    }
+
+    void Flush(ByteSink& sink) {
+        if (to_ != begin_) {
+            sink.WriteAt(offset_, {begin_, Distance(begin_, to_)});
+            offset_ += Distance(begin_, to_);
+            to_ = begin_;
+        }
+    }
+
+private:
+    [[gnu::noinline]] void AppendSlowly(const char* bytes, std::size_t length, ByteSink& sink) {
+        if (length > Distance(to_, end_)) {
+            Flush(sink);
+            if (length > Distance(to_, end_)) {
+                sink.WriteAt(offset_, {bytes, length});
+                offset_ += length;
+                return;
+            }
+        }
+        to_ = Put(to_, bytes, length);
+    }
+
+    char* begin_;
+    char* to_;
+    char* end_;
+    std::uint64_t offset_;
+};
+
+const char* DropCarriageReturn(const char* lineStart, const char* lineFeed) {
+    return lineFeed != lineStart && lineFeed[-1] == '\r' ? lineFeed - 1 : lineFeed;
+}
+
+template <class Scan>
+std::size_t CountFields(std::string_view line) {
+    return line.empty() ? 0 : CountMatches<Scan>(line.data(), line.size(), ',') + 1;
+}
+
+// Calls onLine(start, end) for every line, `end` excluding the terminator.
+template <class Scan, class OnLine>
+void ForEachLine(std::string_view text, OnLine&& onLine) {
+    const char* data = text.data();
+    const char* lineStart = data;
+    for (std::size_t at = 0; at < text.size(); at += kBlock) {
+        std::uint64_t lineFeeds = Scan::Matches(data + at, '\n');
+        if (text.size() - at < kBlock) {
+            lineFeeds &= LowBits(text.size() - at);
+        }
+        for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
+            const char* lineFeed = data + at + std::countr_zero(lineFeeds);
+            onLine(lineStart, DropCarriageReturn(lineStart, lineFeed));
+            lineStart = lineFeed + 1;
+        }
+    }
+    if (lineStart != data + text.size()) {
+        onLine(lineStart, data + text.size());
+    }
+}
+
+// Calls onField(firstLine, column, start, end) for each field whose column is below `columns`,
+// reading the text once from front to back.
+template <class Scan, class OnField>
+void ForEachField(std::string_view text, std::size_t columns, Pacer& pacer, OnField&& onField) {
+    const char* data = text.data();
+    const char* lineStart = data;
+    const char* fieldStart = data;
+    std::size_t column = 0;
+    bool firstLine = true;
+    for (std::size_t at = 0; at < text.size(); at += kBlock) {
+        std::uint64_t separators = Scan::MatchesEither(data + at, ',', '\n');
+        if (text.size() - at < kBlock) {
+            separators &= LowBits(text.size() - at);
+        }
+        for (; separators != 0; separators &= separators - 1) {
+            const char* separator = data + at + std::countr_zero(separators);
+            if (*separator == ',') {
+                if (column < columns) {
+                    onField(firstLine, column, fieldStart, separator);
+                }
+                ++column;
+                fieldStart = separator + 1;
+                continue;
+            }
+            const char* lineEnd = DropCarriageReturn(lineStart, separator);
+            // An empty line has no fields at all, not one empty field.
+            if (lineEnd != lineStart && column < columns) {
+                onField(firstLine, column, fieldStart, lineEnd);
+            }
+            column = 0;
+            firstLine = false;
+            lineStart = fieldStart = separator + 1;
+        }
+        pacer.Tick(kBlock);
+    }
+    if (lineStart != data + text.size() && column < columns) {
+        onField(firstLine, column, fieldStart, data + text.size());
+    }
+}
+
+// A line trimmed to its first `columns` fields.
+struct KeptFields {
+    const char* end;
+    std::size_t count;
+};
+
+template <class Scan>
+KeptFields KeepFields(const char* start, const char* end, std::size_t columns) {
+    std::size_t commas = 0;
+    for (const char* block = start; block < end; block += kBlock) {
+        std::uint64_t mask = Scan::Matches(block, ',');
+        if (Distance(block, end) < kBlock) {
+            mask &= LowBits(Distance(block, end));
+        }
+        const auto here = static_cast<std::size_t>(std::popcount(mask));
+        if (commas + here >= columns) {
+            // The line's columns-th comma closes the last field kept.
+            for (std::size_t skip = columns - 1 - commas; skip > 0; --skip) {
+                mask &= mask - 1;
+            }
+            return {block + std::countr_zero(mask), columns};
+        }
+        commas += here;
+    }
+    return {end, commas + 1};
+}
+
+// Reads one line's fields in order, a 64-byte block of comma positions at a time.
+template <class Scan>
+class LineCursor {
+public:
+    LineCursor(const char* start, const char* end)
+        : block_(start), commas_(Scan::Matches(start, ',')), next_(start), end_(end) {}
+
+    std::string_view NextField() {
+        const char* fieldEnd = FindFieldEnd();
+        const std::string_view field(next_, Distance(next_, fieldEnd));
+        next_ = fieldEnd + 1;
+        return field;
+    }
+    // True once the line's last field was taken.
+    bool Finished() const { return next_ > end_; }
+
+private:
+    const char* FindFieldEnd() {
+        while (commas_ == 0) {
+            block_ += kBlock;
+            if (block_ >= end_) {
+                return end_;
+            }
+            commas_ = Scan::Matches(block_, ',');
+            // The cursor comes back only after every other line had its turn: fetch ahead.
+            __builtin_prefetch(block_ + kBlock);
+        }
+        const char* comma = block_ + std::countr_zero(commas_);
+        commas_ &= commas_ - 1;
+        return comma < end_ ? comma : end_;
+    }
+
+    const char* block_;
+    std::uint64_t commas_;
+    const char* next_;
+    const char* end_;
+};
+
+// Produces the output front to back, taking the next field of every line in turn.
+template <class Scan>
+class GatherPlan : public EmissionPlan {
+public:
+    GatherPlan(std::vector<LineCursor<Scan>> cursors, std::string_view delimiter,
+               std::size_t columns)
+        : cursors_(std::move(cursors)), delimiter_(delimiter), columns_(columns) {}
+
+    void Emit(ByteSink& sink, Pacer& pacer) const override {
+        std::vector<LineCursor<Scan>> cursors = cursors_;
+        ByteBuffer buffer(kStagingBytes);
+        Staging staging(buffer.data(), buffer.size() - 2 * kWideCopy, 0);
+        for (std::size_t column = 0; column < columns_; ++column) {
+            bool anyFinished = false;
+            std::size_t work = cursors.size();
+            char* to = staging.Position();
+            // The first line has every column, so it always opens the output line.
+            for (std::size_t i = 0; i < cursors.size(); ++i) {
+                // A copy in registers: stores through `to` could otherwise alias the cursor.
+                LineCursor<Scan> cursor = cursors[i];
+                const std::string_view field = cursor.NextField();
+                to = staging.AppendField(to, delimiter_, i == 0, field, sink);
+                anyFinished |= cursor.Finished();
+                work += field.size();
+                cursors[i] = cursor;
+            }
+            // Finished lines drop out, so ragged input costs no more than its fields.
+            if (anyFinished) {
+                std::erase_if(cursors,
+                              [](const LineCursor<Scan>& cursor) { return cursor.Finished(); });
+            }
+            staging.AppendLineEnd(to, sink);
+            pacer.Tick(work);
+        }
+        staging.Flush(sink);
+    }
+
+private:
+    std::vector<LineCursor<Scan>> cursors_;
+    Delimiter delimiter_;
+    std::size_t columns_;
+};
+
+template <class Scan>
+std::pair<std::uint64_t, std::unique_ptr<EmissionPlan>> PlanGather(const TextLines& lines,
+                                                                   std::string_view delimiter,
+                                                                   std::size_t columns,
+                                                                   Pacer& pacer) {
+    std::vector<LineCursor<Scan>> cursors;
+    cursors.reserve(lines.size());
+    std::uint64_t fieldBytes = 0;
+    std::uint64_t fields = 0;
+    ForEachLine<Scan>(lines.Bytes(), [&](const char* start, const char* end) {
+        pacer.Tick(Distance(start, end) + 1);
+        if (start == end) {
+            return;
+        }
+        const KeptFields kept = KeepFields<Scan>(start, end, columns);
+        fields += kept.count;
+        fieldBytes += Distance(start, kept.end) - (kept.count - 1);
+        cursors.emplace_back(start, kept.end);
+    });
+    const std::uint64_t size = fieldBytes + (fields - columns) * delimiter.size() + 2 * columns;
+    return {size, std::make_unique<GatherPlan<Scan>>(std::move(cursors), delimiter, columns)};
+}
+
+struct ColumnTally {
+    std::uint64_t fields = 0;
+    std::uint64_t bytes = 0;
+};
+
+std::uint64_t OutputLineSize(const ColumnTally& tally, std::size_t delimiterSize) {
+    return tally.bytes + (tally.fields - 1) * delimiterSize + 2;
+}
+
+// Reads the input front to back and appends each field to its own output line, whose place in
+// the output was measured beforehand.
+template <class Scan>
+class ScatterPlan : public EmissionPlan {
+public:
+    ScatterPlan(std::string_view text, std::vector<ColumnTally> tallies, std::string_view delimiter)
+        : text_(text), tallies_(std::move(tallies)), delimiter_(delimiter) {}
+
+    void Emit(ByteSink& sink, Pacer& pacer) const override {
+        const std::size_t columns = tallies_.size();
+        const std::size_t slice =
+            std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kStagingBytes);
+        const std::size_t stride = slice + 2 * kWideCopy;
+        ByteBuffer buffer(stride * columns);
+        std::vector<Staging> lines;
+        lines.reserve(columns);
+        std::uint64_t offset = 0;
+        for (std::size_t column = 0; column < columns; ++column) {
+            lines.emplace_back(buffer.data() + column * stride, slice, offset);
+            offset += OutputLineSize(tallies_[column], delimiter_.size());
+        }
+        std::vector<char*> positions;
+        positions.reserve(columns);
+        for (const Staging& line : lines) {
+            positions.push_back(line.Position());
+        }
+        ForEachField<Scan>(
+            text_, columns, pacer,
+            [&](bool firstLine, std::size_t column, const char* from, const char* end) {
+                Staging& line = lines[column];
+                positions[column] = line.AppendField(positions[column], delimiter_, firstLine,
+                                                     {from, Distance(from, end)}, sink);
+            });
+        for (std::size_t column = 0; column < columns; ++column) {
+            lines[column].AppendLineEnd(positions[column], sink);
+            lines[column].Flush(sink);
+        }
+    }
+
+private:
+    std::string_view text_;
+    std::vector<ColumnTally> tallies_;
+    Delimiter delimiter_;
+};
+
+template <class Scan>
+std::pair<std::uint64_t, std::unique_ptr<EmissionPlan>> PlanScatter(const TextLines& lines,
+                                                                    std::string_view delimiter,
+                                                                    std::size_t columns,
+                                                                    Pacer& pacer) {
+    std::vector<ColumnTally> tallies(columns);
+    ForEachField<Scan>(lines.Bytes(), columns, pacer,
+                       [&](bool, std::size_t column, const char* start, const char* end) {
+                           ++tallies[column].fields;
+                           tallies[column].bytes += Distance(start, end);
+                       });
+    std::uint64_t size = 0;
+    for (const ColumnTally& tally : tallies) {
+        size += OutputLineSize(tally, delimiter.size());
+    }
+    return {size,
+            std::make_unique<ScatterPlan<Scan>>(lines.Bytes(), std::move(tallies), delimiter)};
+}
+
+class StringSink : public ByteSink {
+public:
+    explicit StringSink(std::string& text) : text_(text) {}
+    void WriteAt(std::uint64_t offset, std::string_view bytes) override {
+        std::memcpy(text_.data() + offset, bytes.data(), bytes.size());
+    }
+
+private:
+    std::string& text_;
+};
+
+}  // namespace
+
+template <class Scan>
+TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Strategy strategy,
+                         Pacer& pacer) {
+    const std::size_t columns = CountFields<Scan>(*lines.begin());
+    if (columns == 0) {
+        return {};
+    }
+    if (strategy == Strategy::Automatic) {
+        strategy =
+            lines.size() <= columns * kGatherLinesPerColumn ? Strategy::Gather : Strategy::Scatter;
+    }
+    auto [size, plan] = strategy == Strategy::Gather
+                            ? PlanGather<Scan>(lines, delimiter, columns, pacer)
+                            : PlanScatter<Scan>(lines, delimiter, columns, pacer);
+    return {size, std::move(plan)};
+}
+
+template TransposedText Transpose<PortableScan>(const TextLines&, std::string_view, Strategy,
+                                                Pacer&);
+#if defined(__SSE2__)
+template TransposedText Transpose<Sse2Scan>(const TextLines&, std::string_view, Strategy, Pacer&);
+#endif
+
+}  // namespace detail
+
+TransposedText::TransposedText() = default;
+TransposedText::TransposedText(std::uint64_t size, std::unique_ptr<const detail::EmissionPlan> plan)
+    : size_(size), plan_(std::move(plan)) {}
+TransposedText::TransposedText(TransposedText&&) noexcept = default;
+TransposedText& TransposedText::operator=(TransposedText&&) noexcept = default;
+TransposedText::~TransposedText() = default;
+
+void TransposedText::WriteTo(ByteSink& sink, Pacer& pacer) const {
+    if (plan_) {
+        plan_->Emit(sink, pacer);
+    }
+}
+
+std::string TransposedText::ToString() const {
+    std::string text(size_, '\0');
+    detail::StringSink sink(text);
+    Pacer pacer;
+    WriteTo(sink, pacer);
+    return text;
+}
+
+TransposedText TransposeLines(const TextLines& lines, std::string_view delimiter,
+                              const YieldFunction& yield) {
+    Pacer pacer(yield);
+    return detail::Transpose<FastScan>(lines, delimiter, detail::Strategy::Automatic, pacer);
+}
+
+}  // namespace tabulon

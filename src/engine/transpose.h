@@ -1,0 +1,46 @@
+// Rows become columns: field j of every input line joins output line j.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/text_lines.h"
+#include "platform/byte_sink.h"
+#include "platform/pacer.h"
+
+namespace tabulon {
+
+namespace detail {
+class EmissionPlan;
+}
+
+// The transposed text of some lines, measured in advance and produced piece by piece when it is
+// written, so a large result never has to be held whole. It reads the TextLines it was made
+// from, which must outlive it.
+class TransposedText {
+public:
+    TransposedText();
+    TransposedText(std::uint64_t size, std::unique_ptr<const detail::EmissionPlan> plan);
+    TransposedText(TransposedText&&) noexcept;
+    TransposedText& operator=(TransposedText&&) noexcept;
+    ~TransposedText();
+
+    std::uint64_t size() const { return size_; }
+    // Puts every byte of the text into `sink`, each at its offset.
+    void WriteTo(ByteSink& sink, Pacer& pacer) const;
+    std::string ToString() const;
+
+private:
+    std::uint64_t size_ = 0;
+    std::unique_ptr<const detail::EmissionPlan> plan_;
+};
+
+// Input fields are cut at every comma, with no quoting. The first line's field count fixes the
+// number of output lines; a line without field j adds nothing to output line j; fields are
+// joined with `delimiter` and every output line ends with CR LF. Linear in the input size.
+TransposedText TransposeLines(const TextLines& lines, std::string_view delimiter,
+                              const YieldFunction& yield = {});
+
+}  // namespace tabulon

@@ -1,0 +1,22 @@
+#include "platform/pacer.h"
+
+#include <utility>
+
+namespace tabulon {
+
+Pacer::Pacer(YieldFunction yield, std::chrono::milliseconds interval)
+    : yield_(std::move(yield)), interval_(interval), last_(std::chrono::steady_clock::now()) {}
+
+void Pacer::Check() {
+    remaining_ = kQuantum;
+    if (!yield_) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_ >= interval_) {
+        yield_();
+        last_ = std::chrono::steady_clock::now();
+    }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,209 @@
+#include "platform/regular_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "platform/failure.h"
+
+namespace tabulon {
+namespace {
+
+// Large enough to stream at full speed, small enough for the pacer to yield between chunks.
+constexpr std::size_t kChunk = std::size_t{8} << 20;
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int Get() const { return fd_; }
+    // Closes now so that a late write error (reported by close) is not lost.
+    int Close() { return ::close(std::exchange(fd_, -1)); }
+
+private:
+    int fd_;
+};
+
+// Removes the temporary file unless the rename took it over.
+class TemporaryPath {
+public:
+    explicit TemporaryPath(std::string path) : path_(std::move(path)) {}
+    TemporaryPath(const TemporaryPath&) = delete;
+    TemporaryPath& operator=(const TemporaryPath&) = delete;
+    ~TemporaryPath() {
+        if (!path_.empty()) {
+            ::unlink(path_.c_str());
+        }
+    }
+    const std::string& Get() const { return path_; }
+    void Release() { path_.clear(); }
+
+private:
+    std::string path_;
+};
+
+std::size_t ReadSome(int fd, char* into, std::size_t size, const std::string& path) {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, std::min(size, kChunk));
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            ThrowSystemError(errno, path);
+        }
+    }
+}
+
+class FileSink : public ByteSink {
+public:
+    FileSink(int fd, const std::string& path, Pacer& pacer) : fd_(fd), path_(path), pacer_(pacer) {}
+
+    void WriteAt(std::uint64_t offset, std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const ssize_t put = ::pwrite(fd_, bytes.data(), std::min(bytes.size(), kChunk),
+                                         static_cast<off_t>(offset));
+            if (put < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                ThrowSystemError(errno, path_);
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(put));
+            offset += static_cast<std::uint64_t>(put);
+            pacer_.Tick(static_cast<std::size_t>(put));
+        }
+    }
+
+private:
+    int fd_;
+    const std::string& path_;
+    Pacer& pacer_;
+};
+
+// A link is written through, as opening it for writing would, so the link itself survives.
+std::string ResolveLink(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+        return path;
+    }
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    return resolved ? std::string(resolved.get()) : path;
+}
+
+// Returns the open descriptor; `created` receives the temporary file's path.
+int CreateTemporaryBeside(const std::string& target, std::string& created) {
+    const auto slash = target.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const auto seed = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::string candidate = folder + "." + name + ".tabulon-" +
+                                      std::to_string(::getpid()) + "-" +
+                                      std::to_string((seed + attempt) % 1000000007ULL);
+        // Mode 0666 lets the umask decide, as for any newly created file.
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            created = candidate;
+            return fd;
+        }
+        if (errno != EEXIST || attempt >= 100) {
+            ThrowSystemError(errno, target);
+        }
+    }
+}
+
+}  // namespace
+
+ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer) {
+    // Non-blocking open: a FIFO without a writer would otherwise wait forever right here.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (file.Get() < 0) {
+        ThrowSystemError(errno, path);
+    }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+        ThrowSystemError(errno, path);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw Failure("Path/File access error");
+    }
+
+    ByteBuffer buffer(static_cast<std::size_t>(status.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == buffer.size()) {
+            // The file may have grown since fstat; look before assuming the end.
+            std::array<char, 4096> probe{};
+            const std::size_t extra = ReadSome(file.Get(), probe.data(), probe.size(), path);
+            if (extra == 0) {
+                break;
+            }
+            ByteBuffer larger(std::max(buffer.size() * 2, buffer.size() + kChunk));
+            std::memcpy(larger.data(), buffer.data(), filled);
+            std::memcpy(larger.data() + filled, probe.data(), extra);
+            buffer = std::move(larger);
+            filled += extra;
+            continue;
+        }
+        const std::size_t got =
+            ReadSome(file.Get(), buffer.data() + filled, buffer.size() - filled, path);
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+        pacer.Tick(got);
+    }
+    buffer.Shrink(filled);
+    return buffer;
+}
+
+void ReplaceFile(const std::string& path, const std::function<void(ByteSink&)>& produce,
+                 Pacer& pacer) {
+    const std::string target = ResolveLink(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        throw Failure("Path/File access error");
+    }
+    // A read-only file is a request not to overwrite it, which the rename alone would ignore.
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+        ThrowSystemError(errno, target);
+    }
+
+    std::string created;
+    FileDescriptor file(CreateTemporaryBeside(target, created));
+    TemporaryPath temporary(std::move(created));
+    if (exists) {
+        ::fchmod(file.Get(), existing.st_mode & 07777);
+    }
+    FileSink sink(file.Get(), target, pacer);
+    produce(sink);
+    if (file.Close() != 0) {
+        ThrowSystemError(errno, target);
+    }
+    if (::rename(temporary.Get().c_str(), target.c_str()) != 0) {
+        ThrowSystemError(errno, target);
+    }
+    temporary.Release();
+}
+
+}  // namespace tabulon

@@ -1,0 +1,23 @@
+// Whole-file reading and crash-safe replacing of regular files, with errors in plain words.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/byte_buffer.h"
+#include "platform/byte_sink.h"
+#include "platform/pacer.h"
+
+namespace tabulon {
+
+// Reads a whole regular file. A folder, FIFO, socket or device fails at once instead of
+// blocking or reading without end.
+ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer);
+
+// Creates or replaces `path` with what `produce` writes into the sink it is given. The bytes go
+// to a temporary file in the same folder that is renamed over `path` only when all went well,
+// so a failed write neither leaves a truncated file nor destroys the file that was there.
+void ReplaceFile(const std::string& path, const std::function<void(ByteSink&)>& produce,
+                 Pacer& pacer);
+
+}  // namespace tabulon

@@ -1,0 +1,58 @@
+// How a text is cut into lines.
+#include "engine/text_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/case_name.h"
+
+namespace tabulon {
+namespace {
+
+struct LinesCase {
+    const char* what;
+    std::string text;
+    std::vector<std::string> lines;
+    friend void PrintTo(const LinesCase& linesCase, std::ostream* out) { *out << linesCase.what; }
+};
+
+class TextLinesCase : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(TextLinesCase, shouldCutAtLineFeedsDroppingTheCarriageReturnBefore) {
+    const TextLines lines = TextLines::FromText(GetParam().text);
+    const std::vector<std::string> got(lines.begin(), lines.end());
+    EXPECT_EQ(got, GetParam().lines);
+    EXPECT_EQ(lines.size(), GetParam().lines.size());
+}
+
+const LinesCase kLinesCases[] = {
+    {"empty file is one empty line", "", {""}},
+    {"a lone terminator is one empty line", "\n", {""}},
+    {"a lone CR LF is one empty line", "\r\n", {""}},
+    {"CR LF lines", "a\r\nb\r\n", {"a", "b"}},
+    {"LF lines, last one unterminated", "a\nb", {"a", "b"}},
+    {"empty line between terminators", "a\r\n\r\nb", {"a", "", "b"}},
+    {"two empty lines", "\n\n", {"", ""}},
+    {"a lone CR stays in its line", "a\rb\n", {"a\rb"}},
+    {"a CR at the very end stays", "a\r", {"a\r"}},
+    {"CR CR LF drops only the last CR", "a\r\r\n", {"a\r"}},
+    {"byte-order mark is ordinary text", "\xEF\xBB\xBFx,y\n", {"\xEF\xBB\xBFx,y"}},
+    {"line longer than a block", std::string(130, 'q') + "\nz", {std::string(130, 'q'), "z"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, TextLinesCase, ::testing::ValuesIn(kLinesCases),
+                         test::NameFromWhat());
+
+TEST(TextLines, shouldCountLinesOfALargeTextExactly) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+        text += (i % 3 == 0) ? "\r\n" : "abc,def\n";
+    }
+    EXPECT_EQ(TextLines::FromText(text).size(), 10000u);
+    EXPECT_EQ(TextLines::FromText(text + "tail").size(), 10001u);
+}
+
+}  // namespace
+}  // namespace tabulon

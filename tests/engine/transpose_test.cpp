@@ -1,0 +1,198 @@
+// TransposeLines: the worked examples, the rules behind them, and a randomized comparison with
+// a deliberately naive reference, for every strategy and both byte scanners.
+#include "engine/transpose.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/byte_scan.h"
+#include "engine/text_lines.h"
+#include "engine/transpose_detail.h"
+#include "support/case_name.h"
+
+namespace tabulon {
+namespace {
+
+using detail::Strategy;
+
+// Every way the engine can transpose; all must agree byte for byte.
+std::vector<std::string> AllVariants(std::string_view text, std::string_view delimiter) {
+    const TextLines lines = TextLines::FromText(text);
+    std::vector<std::string> results;
+    results.push_back(TransposeLines(lines, delimiter).ToString());
+    for (Strategy strategy : {Strategy::Gather, Strategy::Scatter}) {
+        Pacer pacer;
+        results.push_back(
+            detail::Transpose<PortableScan>(lines, delimiter, strategy, pacer).ToString());
+        results.push_back(
+            detail::Transpose<FastScan>(lines, delimiter, strategy, pacer).ToString());
+    }
+    return results;
+}
+
+struct Example {
+    const char* what;
+    std::string input;
+    std::string delimiter;
+    std::string output;
+    friend void PrintTo(const Example& example, std::ostream* out) { *out << example.what; }
+};
+
+class TransposeExample : public ::testing::TestWithParam<Example> {};
+
+TEST_P(TransposeExample, shouldGiveTheDocumentedOutputInEveryVariant) {
+    const Example& example = GetParam();
+    for (const std::string& result : AllVariants(example.input, example.delimiter)) {
+        EXPECT_EQ(result, example.output);
+    }
+    EXPECT_EQ(TransposeLines(TextLines::FromText(example.input), example.delimiter).size(),
+              example.output.size());
+}
+
+const Example kExamples[] = {
+    {"regular grid", "name,age,city\nAnn,31,Oslo\nBob,27,Rome\n", ",",
+     "name,Ann,Bob\r\nage,31,27\r\ncity,Oslo,Rome\r\n"},
+    {"ragged lines move later values forward; extra fields dropped", "a,b,c\n1\n\nx,y,z,w\n", ",",
+     "a,1,x\r\nb,y\r\nc,z\r\n"},
+    {"trailing comma in line 0 adds a line starting empty", "a,b,\n1,2,3\n", ",",
+     "a,1\r\nb,2\r\n,3\r\n"},
+    {"input is always cut at commas, spaces stay", "a, b\n1, 2\n", ", ", "a, 1\r\n b,  2\r\n"},
+    {"two lines of one field", "a\n1\n", ",", "a,1\r\n"},
+    {"line 0 without commas gives one output line", "x\n1,2,3\n4,5\n", ",", "x,1,4\r\n"},
+    {"a single comma is two empty fields", "a,b\n,\n", ",", "a,\r\nb,\r\n"},
+    {"quotes are ordinary characters", "\"x,y\"\n1,2\n", ",", "\"x,1\r\ny\",2\r\n"},
+    {"several-character delimiter only between fields", "a,b\n1,2\n", "; ", "a; 1\r\nb; 2\r\n"},
+    {"empty first line gives nothing", "\na,b\n", ",", ""},
+    {"empty delimiter joins with nothing", "a,b\n1,2\n", "", "a1\r\nb2\r\n"},
+    {"CR LF input", "a,b\r\n1,2\r\n", ",", "a,1\r\nb,2\r\n"},
+    {"a value holding the delimiter is not marked", "a;b,c\n1,2\n", ";", "a;b;1\r\nc;2\r\n"},
+    {"delimiter longer than a wide copy", "a,b\n1,2\n", "<-- twenty chars -->",
+     "a<-- twenty chars -->1\r\nb<-- twenty chars -->2\r\n"},
+    {"bytes above 127 and NUL pass through", std::string("\xe9,\0z\n\xff,b\n", 9), ",",
+     std::string("\xe9,\xff\r\n\0z,b\r\n", 11)},
+    {"last line without terminator", "a,b\n1,2", ",", "a,1\r\nb,2\r\n"},
+    {"a lone CR is part of its field", "a\rb,c\n1,2\n", ",", "a\rb,1\r\nc,2\r\n"},
+    {"an empty line made of CR only adds nothing", "a,b\n\r\n1,2\n", ",", "a,1\r\nb,2\r\n"},
+    {"a field longer than a block", "a,b\n" + std::string(150, 'x') + ",y\n", ",",
+     "a," + std::string(150, 'x') + "\r\nb,y\r\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Examples, TransposeExample, ::testing::ValuesIn(kExamples),
+                         test::NameFromWhat());
+
+// Written straight from the description: split every line again for every output line.
+std::vector<std::string> NaiveSplit(const std::string& line) {
+    std::vector<std::string> fields;
+    if (line.empty()) {
+        return fields;
+    }
+    std::string field;
+    for (char c : line) {
+        if (c == ',') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field.push_back(c);
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+std::vector<std::string> NaiveLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(text[i]);
+        }
+    }
+    if (text.empty() || text.back() != '\n') {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string NaiveTranspose(const std::string& text, const std::string& delimiter) {
+    const std::vector<std::string> lines = NaiveLines(text);
+    const std::size_t columns = NaiveSplit(lines[0]).size();
+    std::string result;
+    for (std::size_t j = 0; j < columns; ++j) {
+        for (const std::string& line : lines) {
+            const std::vector<std::string> fields = NaiveSplit(line);
+            if (fields.size() > j) {
+                result += fields[j] + delimiter;
+            }
+        }
+        result.resize(result.size() - delimiter.size());
+        result += "\r\n";
+    }
+    return result;
+}
+
+std::string RandomText(std::mt19937& random) {
+    static const char kBytes[] = {'a',  'b', 'Z', ',',    ',',    ',',  '\n', '\n',
+                                  '\r', '"', ' ', '\xe9', '\xff', '\0', '7',  ';'};
+    // Mostly short texts, some long enough to span several 64-byte blocks per line.
+    const std::size_t length = random() % 4 == 0 ? random() % 600 : random() % 60;
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        text.push_back(kBytes[random() % sizeof(kBytes)]);
+    }
+    return text;
+}
+
+TEST(TransposeRandomized, shouldMatchTheNaiveReferenceInEveryVariant) {
+    const std::string delimiters[] = {"", ",", ";", ", ", "::", "a long delimiter text!"};
+    std::mt19937 random(20261213);
+    for (int round = 0; round < 4000; ++round) {
+        const std::string text = RandomText(random);
+        const std::string& delimiter = delimiters[random() % std::size(delimiters)];
+        const std::string expected = NaiveTranspose(text, delimiter);
+        for (const std::string& result : AllVariants(text, delimiter)) {
+            ASSERT_EQ(result, expected)
+                << "input: " << ::testing::PrintToString(text) << " delimiter: " << delimiter;
+        }
+    }
+}
+
+TEST(TransposeYield, shouldYieldByTimeNotPerField) {
+    std::string text;
+    for (int line = 0; line < 2000; ++line) {
+        for (int field = 0; field < 200; ++field) {
+            text += "v,";
+        }
+        text += "end\n";
+    }
+    const TextLines lines = TextLines::FromText(text);
+    for (Strategy strategy : {Strategy::Gather, Strategy::Scatter}) {
+        int yields = 0;
+        // A zero interval yields at every clock check, so this counts the checks themselves.
+        Pacer pacer([&yields] { ++yields; }, std::chrono::milliseconds(0));
+        const TransposedText result = detail::Transpose<FastScan>(lines, ",", strategy, pacer);
+        Pacer writing([&yields] { ++yields; }, std::chrono::milliseconds(0));
+        class CountingSink : public ByteSink {
+        public:
+            void WriteAt(std::uint64_t, std::string_view bytes) override { total += bytes.size(); }
+            std::size_t total = 0;
+        } sink;
+        result.WriteTo(sink, writing);
+        EXPECT_EQ(sink.total, result.size());
+        const std::size_t fields = 2000 * 201;
+        EXPECT_GT(yields, 0);
+        EXPECT_LT(static_cast<std::size_t>(yields), fields / 100);
+    }
+}
+
+}  // namespace
+}  // namespace tabulon

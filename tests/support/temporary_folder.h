@@ -1,0 +1,31 @@
+// A fresh folder under the system's temporary folder, removed with everything in it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tabulon::test {
+
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    ~TemporaryFolder();
+
+    const std::string& Path() const { return path_; }
+    // Path of `name` inside the folder.
+    std::string operator/(std::string_view name) const;
+
+private:
+    std::string path_;
+};
+
+// Writes `bytes` to `path`, replacing what was there.
+void WriteBytes(const std::string& path, std::string_view bytes);
+// The whole content of `path`.
+std::string ReadBytes(const std::string& path);
+// Names in `folder`, sorted, without "." and "..".
+std::string ListNames(const std::string& folder);
+
+}  // namespace tabulon::test
