@@ -1,0 +1,42 @@
+// File-system queries shared by every way of adding files: folder and file tests, a name's
+// characters, wildcard listing of a folder's files, and the level-by-level folder walk.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/desktop.h"
+
+namespace tabulon {
+
+// True for an existing folder, with or without a trailing separator; never fails.
+bool IsFolder(const QString& path);
+
+// True only for an existing regular file that can be named in the narrow code page; never fails.
+bool IsExistingFile(const QString& path);
+
+// True when a name holds a character below 32, from 127 to 159, or outside the narrow code page.
+bool HasUnsafeChar(const QString& name);
+
+// Bare file names indexed from 1 to UpperBound(); with no name, UpperBound() is 0 and element 0
+// is the empty text.
+class FileNameArray {
+public:
+    int UpperBound() const;
+    const QString& At(int index) const;
+
+private:
+    friend FileNameArray ListFilesByPattern(const QString& folder, const QString& pattern);
+    QStringList names_;  // names_[0] is unused
+};
+
+// The files (hidden ones included, folders never) of `folder` whose names match `pattern`
+// ("*", "?", letters without regard to case, "*.*" matches every name). A failing listing
+// throws to the calling handler.
+FileNameArray ListFilesByPattern(const QString& folder, const QString& pattern);
+
+// Appends every folder below the entries of `folders`, level by level, each path ending with a
+// separator. Yields to the event loop through `desktop` and reports unexpected failures there.
+void GetSubDirectories2016(QStringList& folders, bool recurse, Desktop& desktop);
+
+}  // namespace tabulon

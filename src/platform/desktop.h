@@ -1,0 +1,51 @@
+// Everything modal or outside the process goes through this seam: message boxes, the input
+// box, the file and folder dialogs, opening items with the system's handler, yielding to the
+// event loop and randomness. QtDesktop is the real one; tests use a scripted one.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace tabulon {
+
+class Desktop {
+public:
+    enum class Icon { None, Exclamation };
+
+    struct OpenFilesRequest {
+        QString title;
+        QStringList filters;  // "CSV Files (*.csv)" style, the first preselected
+        int maxResultCharacters = 0;  // 0: no limit
+    };
+
+    struct OpenFilesResult {
+        QStringList paths;  // full paths in the dialog's order; empty on Cancel
+        bool tooMany = false;  // the choice did not fit into maxResultCharacters
+    };
+
+    virtual ~Desktop() = default;
+
+    // A modal box with an OK button. An empty title stands for the application title.
+    virtual void ShowMessage(const QString& text, const QString& title = {},
+                             Icon icon = Icon::None) = 0;
+    // A modal question with Yes and No buttons; true for Yes.
+    virtual bool AskYesNo(const QString& text, const QString& title = {},
+                          Icon icon = Icon::None) = 0;
+    // A modal input box; Cancel gives the empty text.
+    virtual QString AskText(const QString& prompt, const QString& title,
+                            const QString& initial) = 0;
+    // The multi-select open-file dialog.
+    virtual OpenFilesResult ChooseFiles(const OpenFilesRequest& request) = 0;
+    // The folder dialog, opened at `initialFolder` when that exists; empty text on Cancel.
+    virtual QString ChooseFolder(const QString& prompt, const QString& initialFolder) = 0;
+    // Opens a file, a folder or a web address with the system's default handler; false when
+    // that could not be started.
+    virtual bool OpenWithDefaultHandler(const QUrl& target) = 0;
+    // Lets the event loop handle what is pending (repaints, clicks), then returns.
+    virtual void Yield() = 0;
+    // A uniform random fraction in [0, 1).
+    virtual double RandomFraction() = 0;
+};
+
+}  // namespace tabulon

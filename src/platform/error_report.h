@@ -1,0 +1,48 @@
+// The one error report of every trapped handler, and the trap that runs a handler's labelled
+// steps: a failing step is reported with the handler's location and the step's label, and the
+// handler goes on with the next step.
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+
+#include "platform/desktop.h"
+
+namespace tabulon {
+
+// The report's text: description, CR LF, location, "at line ", label, CR CR, and the request
+// to e-mail a screenshot to `supportAddress`.
+QString ErrorReportText(const QString& location, int label, const QString& description,
+                        const QString& supportAddress);
+
+// Shows the report ("Application Error", exclamation icon, OK) and returns when it is closed.
+void ShowErrorReport(Desktop& desktop, const QString& location, int label,
+                     const QString& description);
+
+// The support address configured at build time.
+QString SupportAddress();
+// The product's web address configured at build time; empty when none is configured.
+QString ProductWebAddress();
+
+class ErrorTrap {
+public:
+    // `location` is the handler's label, e.g. "in Gridwend2021/08/31.Form1.PushButton2_Click ".
+    ErrorTrap(Desktop& desktop, QString location);
+
+    // Runs one step; a failure is reported under `label`. Returns false when the step failed.
+    bool Step(int label, const std::function<void()>& step);
+    // Evaluates a condition; when the evaluation fails it is reported under `label` and the
+    // condition counts as true, so the then-branch runs (as the handlers have always done).
+    bool Test(int label, const std::function<bool()>& condition);
+    // Reports a failure caught outside any labelled step (label 0).
+    void ReportUnlabelled(const std::exception& failure);
+
+private:
+    void Report(int label, const std::exception& failure);
+
+    Desktop& desktop_;
+    QString location_;
+};
+
+}  // namespace tabulon
