@@ -15,12 +15,12 @@ public:
 
     struct OpenFilesRequest {
         QString title;
-        QStringList filters;  // "CSV Files (*.csv)" style, the first preselected
+        QStringList filters;          // "CSV Files (*.csv)" style, the first preselected
         int maxResultCharacters = 0;  // 0: no limit
     };
 
     struct OpenFilesResult {
-        QStringList paths;  // full paths in the dialog's order; empty on Cancel
+        QStringList paths;     // full paths in the dialog's order; empty on Cancel
         bool tooMany = false;  // the choice did not fit into maxResultCharacters
     };
 

@@ -1,0 +1,31 @@
+// The Desktop seam over Qt's message boxes, dialogs, desktop services and event loop.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/desktop.h"
+
+namespace tabulon {
+
+class QtDesktop : public Desktop {
+public:
+    // Modal boxes and dialogs are owned by `owner` (the main window), when given.
+    explicit QtDesktop(QWidget* owner = nullptr);
+
+    void SetOwner(QWidget* owner);
+
+    void ShowMessage(const QString& text, const QString& title, Icon icon) override;
+    bool AskYesNo(const QString& text, const QString& title, Icon icon) override;
+    QString AskText(const QString& prompt, const QString& title, const QString& initial) override;
+    OpenFilesResult ChooseFiles(const OpenFilesRequest& request) override;
+    QString ChooseFolder(const QString& prompt, const QString& initialFolder) override;
+    bool OpenWithDefaultHandler(const QUrl& target) override;
+    void Yield() override;
+    double RandomFraction() override;
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+}  // namespace tabulon

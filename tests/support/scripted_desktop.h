@@ -1,0 +1,57 @@
+// A Desktop for tests: records every box and dialog it is asked to show and answers from
+// queues the test fills beforehand, so a handler test reads like the user's session.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/desktop.h"
+
+namespace tabulon::test {
+
+class ScriptedDesktop : public Desktop {
+public:
+    struct Box {
+        enum class Kind { Message, Question, Input, OpenFiles, Folder };
+        Kind kind;
+        QString text;
+        QString title;
+        Icon icon = Icon::None;
+    };
+
+    // Answers, taken front first. An empty queue answers No, Cancel or nothing; a null QString
+    // in textAnswers presses OK on the initial text. Folder boxes record the initial folder as
+    // their text and the prompt as their title.
+    std::deque<bool> yesNoAnswers;
+    std::deque<QString> textAnswers;
+    std::deque<OpenFilesResult> fileAnswers;
+    std::deque<QString> folderAnswers;
+    // Runs while a message box would be open, e.g. to click again during a run.
+    std::function<void(const Box&)> onMessage;
+    // Runs at every yield, standing in for the events a user sends meanwhile.
+    std::function<void()> onYield;
+    bool opensSucceed = true;
+    double randomFraction = 0.5;
+
+    std::vector<Box> boxes;
+    std::vector<QUrl> opened;
+    int yields = 0;
+
+    // The texts of the boxes shown, in order.
+    QStringList Texts() const;
+
+    void ShowMessage(const QString& text, const QString& title, Icon icon) override;
+    bool AskYesNo(const QString& text, const QString& title, Icon icon) override;
+    QString AskText(const QString& prompt, const QString& title, const QString& initial) override;
+    OpenFilesResult ChooseFiles(const OpenFilesRequest& request) override;
+    QString ChooseFolder(const QString& prompt, const QString& initialFolder) override;
+    bool OpenWithDefaultHandler(const QUrl& target) override;
+    void Yield() override;
+    double RandomFraction() override;
+};
+
+}  // namespace tabulon::test
