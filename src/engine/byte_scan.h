@@ -2,7 +2,7 @@
 // Blocks may run into a ByteBuffer's padding; callers mask off bits past their data.
 #pragma once
 
-#include <bit>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -18,6 +18,10 @@ inline constexpr std::size_t kBlock = 64;
 inline std::uint64_t LowBits(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
 
 struct PortableScan {
+    // How often `byte` occurs in data[0, size).
+    static std::size_t Count(const char* data, std::size_t size, char byte) {
+        return static_cast<std::size_t>(std::count(data, data + size, byte));
+    }
     static std::uint64_t Matches(const char* block, char byte) {
         std::uint64_t mask = 0;
         for (std::size_t i = 0; i < kBlock; ++i) {
@@ -36,6 +40,26 @@ struct PortableScan {
 
 #if defined(__SSE2__)
 struct Sse2Scan {
+    static std::size_t Count(const char* data, std::size_t size, char byte) {
+        const __m128i needle = _mm_set1_epi8(byte);
+        const __m128i zero = _mm_setzero_si128();
+        std::size_t count = 0;
+        std::size_t at = 0;
+        while (size - at >= 16) {
+            // Byte counters overflow after 255 rounds; fold them into the total before that.
+            const std::size_t stop =
+                at + std::min<std::size_t>((size - at) & ~std::size_t{15}, 255 * 16);
+            __m128i counters = zero;
+            for (; at < stop; at += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, needle));
+            }
+            const __m128i sums = _mm_sad_epu8(counters, zero);
+            count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                     static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        }
+        return count + PortableScan::Count(data + at, size - at, byte);
+    }
     static std::uint64_t Matches(const char* block, char byte) {
         const __m128i needle = _mm_set1_epi8(byte);
         return Combine(
@@ -68,19 +92,5 @@ using FastScan = Sse2Scan;
 #else
 using FastScan = PortableScan;
 #endif
-
-// How often `byte` occurs in data[0, size); reads up to 63 bytes of padding past the end.
-template <class Scan>
-std::size_t CountMatches(const char* data, std::size_t size, char byte) {
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < size; at += kBlock) {
-        std::uint64_t mask = Scan::Matches(data + at, byte);
-        if (size - at < kBlock) {
-            mask &= LowBits(size - at);
-        }
-        count += static_cast<std::size_t>(std::popcount(mask));
-    }
-    return count;
-}
 
 }  // namespace tabulon

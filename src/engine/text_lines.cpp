@@ -17,7 +17,7 @@ const char* FindLineFeed(const char* from, const char* stop) {
 
 TextLines::TextLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {
     const std::size_t size = bytes_.size();
-    const std::size_t lineFeeds = CountMatches<FastScan>(bytes_.data(), size, '\n');
+    const std::size_t lineFeeds = FastScan::Count(bytes_.data(), size, '\n');
     const bool terminated = size > 0 && bytes_.data()[size - 1] == '\n';
     count_ = terminated ? lineFeeds : lineFeeds + 1;
 }

@@ -20,17 +20,24 @@ namespace {
 constexpr std::size_t kGatherLinesPerColumn = 256;
 
 // Output is collected in memory this large before it goes to the sink: big enough for few,
-// large writes, small enough that a result never has to be held whole.
-constexpr std::size_t kStagingBytes = std::size_t{1} << 20;
-// Scatter splits its staging among the output lines, each slice within these bounds.
-constexpr std::size_t kScatterStagingBytes = std::size_t{32} << 20;
-constexpr std::size_t kSmallestSlice = 256;
+// large writes, small enough to stay in cache.
+constexpr std::size_t kStagingBytes = std::size_t{256} << 10;
+// Scatter splits about as much among its output lines, so the slices it fills at once stay in
+// cache; within these bounds, so writes stay few.
+constexpr std::size_t kScatterStagingBytes = std::size_t{1} << 20;
+constexpr std::size_t kSmallestSlice = 512;
+constexpr std::size_t kLargestSlice = std::size_t{256} << 10;
 
 // Short copies are one fixed 16-byte move, which beats a length-dependent copy by far.
 constexpr std::size_t kWideCopy = 16;
 
 std::size_t Distance(const char* from, const char* to) {
     return static_cast<std::size_t>(to - from);
+}
+
+const char* AlignDown(const char* pointer) {
+    const auto address = reinterpret_cast<std::uintptr_t>(pointer);
+    return pointer - (address % kBlock);
 }
 
 // Copies `length` bytes and returns the end of the copy. Short copies read and write kWideCopy
@@ -126,7 +133,7 @@ const char* DropCarriageReturn(const char* lineStart, const char* lineFeed) {
 
 template <class Scan>
 std::size_t CountFields(std::string_view line) {
-    return line.empty() ? 0 : CountMatches<Scan>(line.data(), line.size(), ',') + 1;
+    return line.empty() ? 0 : Scan::Count(line.data(), line.size(), ',') + 1;
 }
 
 // Calls onLine(start, end) for every line, `end` excluding the terminator.
@@ -198,31 +205,39 @@ struct KeptFields {
 
 template <class Scan>
 KeptFields KeepFields(const char* start, const char* end, std::size_t columns) {
-    std::size_t commas = 0;
-    for (const char* block = start; block < end; block += kBlock) {
+    const std::size_t commas = Scan::Count(start, Distance(start, end), ',');
+    if (commas < columns) {
+        return {end, commas + 1};
+    }
+    // Rare: the line has more fields than the first. Its columns-th comma ends what is kept.
+    std::size_t seen = 0;
+    for (const char* block = start;; block += kBlock) {
         std::uint64_t mask = Scan::Matches(block, ',');
         if (Distance(block, end) < kBlock) {
             mask &= LowBits(Distance(block, end));
         }
         const auto here = static_cast<std::size_t>(std::popcount(mask));
-        if (commas + here >= columns) {
-            // The line's columns-th comma closes the last field kept.
-            for (std::size_t skip = columns - 1 - commas; skip > 0; --skip) {
+        if (seen + here >= columns) {
+            for (std::size_t skip = columns - 1 - seen; skip > 0; --skip) {
                 mask &= mask - 1;
             }
             return {block + std::countr_zero(mask), columns};
         }
-        commas += here;
+        seen += here;
     }
-    return {end, commas + 1};
 }
 
 // Reads one line's fields in order, a 64-byte block of comma positions at a time.
 template <class Scan>
 class LineCursor {
 public:
+    // Blocks are aligned so each load touches one cache line; the buffer's own start is aligned,
+    // so the first block never reaches before it.
     LineCursor(const char* start, const char* end)
-        : block_(start), commas_(Scan::Matches(start, ',')), next_(start), end_(end) {}
+        : block_(AlignDown(start)),
+          commas_(Scan::Matches(block_, ',') & ~LowBits(Distance(block_, start))),
+          next_(start),
+          end_(end) {}
 
     std::string_view NextField() {
         const char* fieldEnd = FindFieldEnd();
@@ -341,7 +356,7 @@ public:
     void Emit(ByteSink& sink, Pacer& pacer) const override {
         const std::size_t columns = tallies_.size();
         const std::size_t slice =
-            std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kStagingBytes);
+            std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice);
         const std::size_t stride = slice + 2 * kWideCopy;
         ByteBuffer buffer(stride * columns);
         std::vector<Staging> lines;

@@ -9,12 +9,6 @@
 #include "platform/failure.h"
 
 namespace tabulon {
-namespace {
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-}  // namespace
-
 ByteBuffer::ByteBuffer(std::size_t size) {
     if (size > SIZE_MAX / 2) {
         throw Failure("Out of memory");
@@ -26,10 +20,6 @@ ByteBuffer::ByteBuffer(std::size_t size) {
     if (block == MAP_FAILED) {
         mapped_ = 0;
         throw Failure("Out of memory");
-    }
-    if (mapped_ >= kHugePage) {
-        // Large files are streamed once; huge pages cut the page faults that would dominate.
-        ::madvise(block, mapped_, MADV_HUGEPAGE);
     }
     data_ = static_cast<char*>(block);
     size_ = size;

@@ -1,5 +1,5 @@
 // A block of bytes followed by zeroed slack, so scanners may load and copiers may store whole
-// 64-byte blocks at the end without a bounds check.
+// 64-byte blocks at the end without a bounds check. The block starts on a page boundary.
 #pragma once
 
 #include <cstddef>
