@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
     }
     try {
         const tabulon::TextLines lines = tabulon::ReadTextLines(argv[1]);
-        if (lines.size() < 2) {
+        if (lines.CountLines(2) < 2) {
             return 0;
         }
         const tabulon::TransposedText result =

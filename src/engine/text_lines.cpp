@@ -1,5 +1,6 @@
 #include "engine/text_lines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -15,11 +16,19 @@ const char* FindLineFeed(const char* from, const char* stop) {
 
 }  // namespace
 
-TextLines::TextLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {
+TextLines::TextLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {}
+
+std::size_t TextLines::CountLines(std::size_t limit) const {
+    // Counted a chunk at a time so that a small limit stops early.
+    constexpr std::size_t kChunk = std::size_t{64} << 10;
     const std::size_t size = bytes_.size();
-    const std::size_t lineFeeds = FastScan::Count(bytes_.data(), size, '\n');
+    std::size_t lineFeeds = 0;
+    for (std::size_t at = 0; at < size && lineFeeds < limit; at += kChunk) {
+        lineFeeds += FastScan::Count(bytes_.data() + at, std::min(kChunk, size - at), '\n');
+    }
+    // A last line without a terminator counts too; so does the one empty line of an empty file.
     const bool terminated = size > 0 && bytes_.data()[size - 1] == '\n';
-    count_ = terminated ? lineFeeds : lineFeeds + 1;
+    return std::min(terminated ? lineFeeds : lineFeeds + 1, limit);
 }
 
 TextLines TextLines::FromText(std::string_view text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -16,7 +17,9 @@ public:
     explicit TextLines(ByteBuffer bytes);
     static TextLines FromText(std::string_view text);
 
-    std::size_t size() const { return count_; }
+    // The number of lines, counting no further than `limit`: cheap for questions such as
+    // "at least two lines?" on a large file.
+    std::size_t CountLines(std::size_t limit = SIZE_MAX) const;
     // The whole text; padding follows it (see ByteBuffer).
     std::string_view Bytes() const { return bytes_.View(); }
 
@@ -48,7 +51,6 @@ public:
 
 private:
     ByteBuffer bytes_;
-    std::size_t count_;
 };
 
 }  // namespace tabulon

@@ -35,6 +35,9 @@ std::size_t Distance(const char* from, const char* to) {
     return static_cast<std::size_t>(to - from);
 }
 
+// The lowest set bit's position; `bits` is never zero here, which spares the zero check.
+unsigned LowestBit(std::uint64_t bits) { return static_cast<unsigned>(__builtin_ctzll(bits)); }
+
 const char* AlignDown(const char* pointer) {
     const auto address = reinterpret_cast<std::uintptr_t>(pointer);
     return pointer - (address % kBlock);
@@ -51,13 +54,23 @@ char* Put(char* to, const char* from, std::size_t length) {
     return to + length;
 }
 
+// Bytes to append, as two plain values the hot loops keep in registers.
+struct Piece {
+    const char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// What precedes the first field of an output line: nothing, but readable for Put's short path.
+constexpr char kNothing[kWideCopy] = {};
+constexpr Piece kNoSeparator{kNothing, 0};
+
 // The output delimiter, with readable slack behind it for Put's short path.
 class Delimiter {
 public:
     explicit Delimiter(std::string_view text) : storage_(text), size_(text.size()) {
         storage_.append(kWideCopy, '\0');
     }
-    const char* data() const { return storage_.data(); }
+    Piece Padded() const { return {storage_.data(), size_}; }
     std::size_t size() const { return size_; }
 
 private:
@@ -66,32 +79,28 @@ private:
 };
 
 // Collects output bytes in a buffer slice and hands them to the sink in large pieces. The slice
-// must have 2 * kWideCopy bytes of slack behind its capacity. The write position is passed in
-// and out by value so the hot loops can keep it in a register.
+// must have 2 * kWideCopy bytes of slack behind its capacity.
 class Staging {
 public:
     Staging(char* begin, std::size_t capacity, std::uint64_t offset)
-        : begin_(begin), to_(begin), end_(begin + capacity), offset_(offset) {}
+        : to_(begin), end_(begin + capacity), begin_(begin), offset_(offset) {}
 
-    char* Position() const { return to_; }
-    const char* End() const { return end_; }
+    // How many bytes went through so far, counting those still collected.
+    std::uint64_t Produced() const { return offset_ + Distance(begin_, to_); }
 
-    // Appends the delimiter (unless `first`) and the field at `to`; returns the new position.
-    char* AppendField(char* to, const Delimiter& delimiter, bool first, std::string_view field,
-                      ByteSink& sink) {
-        const std::size_t delimiterSize = first ? 0 : delimiter.size();
-        if (field.size() + delimiterSize > Distance(to, end_)) [[unlikely]] {
-            to_ = to;
-            AppendSlowly(delimiter.data(), delimiterSize, sink);
+    // Appends the separator and the field: the hot path of every transposition.
+    void AppendField(Piece separator, std::string_view field, ByteSink& sink) {
+        char* to = to_;
+        if (field.size() + separator.size > Distance(to, end_)) [[unlikely]] {
+            AppendSlowly(separator.data, separator.size, sink);
             AppendSlowly(field.data(), field.size(), sink);
-            return to_;
+            return;
         }
-        to = Put(to, delimiter.data(), delimiterSize);
-        return Put(to, field.data(), field.size());
+        to = Put(to, separator.data, separator.size);
+        to_ = Put(to, field.data(), field.size());
     }
 
-    void AppendLineEnd(char* to, ByteSink& sink) {
-        to_ = to;
+    void AppendLineEnd(ByteSink& sink) {
         if (Distance(to_, end_) < 2) [[unlikely]] {
             Flush(sink);
         }
@@ -121,9 +130,10 @@ private:
         to_ = Put(to_, bytes, length);
     }
 
-    char* begin_;
+    // The members used per field come first, sharing a cache line.
     char* to_;
     char* end_;
+    char* begin_;
     std::uint64_t offset_;
 };
 
@@ -136,9 +146,10 @@ std::size_t CountFields(std::string_view line) {
     return line.empty() ? 0 : Scan::Count(line.data(), line.size(), ',') + 1;
 }
 
-// Calls onLine(start, end) for every line, `end` excluding the terminator.
+// Calls onLine(start, end) for every line, `end` excluding the terminator, while it returns
+// true. Returns whether every line was seen.
 template <class Scan, class OnLine>
-void ForEachLine(std::string_view text, OnLine&& onLine) {
+bool ForEachLine(std::string_view text, OnLine&& onLine) {
     const char* data = text.data();
     const char* lineStart = data;
     for (std::size_t at = 0; at < text.size(); at += kBlock) {
@@ -147,14 +158,14 @@ void ForEachLine(std::string_view text, OnLine&& onLine) {
             lineFeeds &= LowBits(text.size() - at);
         }
         for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
-            const char* lineFeed = data + at + std::countr_zero(lineFeeds);
-            onLine(lineStart, DropCarriageReturn(lineStart, lineFeed));
+            const char* lineFeed = data + at + LowestBit(lineFeeds);
+            if (!onLine(lineStart, DropCarriageReturn(lineStart, lineFeed))) {
+                return false;
+            }
             lineStart = lineFeed + 1;
         }
     }
-    if (lineStart != data + text.size()) {
-        onLine(lineStart, data + text.size());
-    }
+    return lineStart == data + text.size() || onLine(lineStart, data + text.size());
 }
 
 // Calls onField(firstLine, column, start, end) for each field whose column is below `columns`,
@@ -172,7 +183,7 @@ void ForEachField(std::string_view text, std::size_t columns, Pacer& pacer, OnFi
             separators &= LowBits(text.size() - at);
         }
         for (; separators != 0; separators &= separators - 1) {
-            const char* separator = data + at + std::countr_zero(separators);
+            const char* separator = data + at + LowestBit(separators);
             if (*separator == ',') {
                 if (column < columns) {
                     onField(firstLine, column, fieldStart, separator);
@@ -239,13 +250,14 @@ public:
           next_(start),
           end_(end) {}
 
-    std::string_view NextField() {
+    // The next field; sets `finished` when it was the line's last.
+    std::string_view NextField(bool& finished) {
         const char* fieldEnd = FindFieldEnd();
+        finished |= fieldEnd == end_;
         const std::string_view field(next_, Distance(next_, fieldEnd));
         next_ = fieldEnd + 1;
         return field;
     }
-    // True once the line's last field was taken.
     bool Finished() const { return next_ > end_; }
 
 private:
@@ -259,7 +271,7 @@ private:
             // The cursor comes back only after every other line had its turn: fetch ahead.
             __builtin_prefetch(block_ + kBlock);
         }
-        const char* comma = block_ + std::countr_zero(commas_);
+        const char* comma = block_ + LowestBit(commas_);
         commas_ &= commas_ - 1;
         return comma < end_ ? comma : end_;
     }
@@ -282,27 +294,25 @@ public:
         std::vector<LineCursor<Scan>> cursors = cursors_;
         ByteBuffer buffer(kStagingBytes);
         Staging staging(buffer.data(), buffer.size() - 2 * kWideCopy, 0);
+        const Piece delimiter = delimiter_.Padded();
         for (std::size_t column = 0; column < columns_; ++column) {
+            // Plain locals: stores through `to` could alias anything reached through members.
+            LineCursor<Scan>* const first = cursors.data();
+            LineCursor<Scan>* const last = first + cursors.size();
+            const std::uint64_t before = staging.Produced();
             bool anyFinished = false;
-            std::size_t work = cursors.size();
-            char* to = staging.Position();
             // The first line has every column, so it always opens the output line.
-            for (std::size_t i = 0; i < cursors.size(); ++i) {
-                // A copy in registers: stores through `to` could otherwise alias the cursor.
-                LineCursor<Scan> cursor = cursors[i];
-                const std::string_view field = cursor.NextField();
-                to = staging.AppendField(to, delimiter_, i == 0, field, sink);
-                anyFinished |= cursor.Finished();
-                work += field.size();
-                cursors[i] = cursor;
+            staging.AppendField(kNoSeparator, first->NextField(anyFinished), sink);
+            for (LineCursor<Scan>* cursor = first + 1; cursor != last; ++cursor) {
+                staging.AppendField(delimiter, cursor->NextField(anyFinished), sink);
             }
             // Finished lines drop out, so ragged input costs no more than its fields.
             if (anyFinished) {
                 std::erase_if(cursors,
                               [](const LineCursor<Scan>& cursor) { return cursor.Finished(); });
             }
-            staging.AppendLineEnd(to, sink);
-            pacer.Tick(work);
+            pacer.Tick(static_cast<std::size_t>(staging.Produced() - before));
+            staging.AppendLineEnd(sink);
         }
         staging.Flush(sink);
     }
@@ -313,27 +323,38 @@ private:
     std::size_t columns_;
 };
 
+// A plan and the size of the text it produces.
+struct Planned {
+    std::uint64_t size = 0;
+    std::unique_ptr<EmissionPlan> plan;
+};
+
+// Plans a gather; gives up (no plan) once the text has more than `lineLimit` lines.
 template <class Scan>
-std::pair<std::uint64_t, std::unique_ptr<EmissionPlan>> PlanGather(const TextLines& lines,
-                                                                   std::string_view delimiter,
-                                                                   std::size_t columns,
-                                                                   Pacer& pacer) {
+Planned PlanGather(const TextLines& lines, std::string_view delimiter, std::size_t columns,
+                   std::size_t lineLimit, Pacer& pacer) {
     std::vector<LineCursor<Scan>> cursors;
-    cursors.reserve(lines.size());
+    std::size_t lineCount = 0;
     std::uint64_t fieldBytes = 0;
     std::uint64_t fields = 0;
-    ForEachLine<Scan>(lines.Bytes(), [&](const char* start, const char* end) {
+    const bool complete = ForEachLine<Scan>(lines.Bytes(), [&](const char* start, const char* end) {
         pacer.Tick(Distance(start, end) + 1);
-        if (start == end) {
-            return;
+        if (++lineCount > lineLimit) {
+            return false;
         }
-        const KeptFields kept = KeepFields<Scan>(start, end, columns);
-        fields += kept.count;
-        fieldBytes += Distance(start, kept.end) - (kept.count - 1);
-        cursors.emplace_back(start, kept.end);
+        if (start != end) {
+            const KeptFields kept = KeepFields<Scan>(start, end, columns);
+            fields += kept.count;
+            fieldBytes += Distance(start, kept.end) - (kept.count - 1);
+            cursors.emplace_back(start, kept.end);
+        }
+        return true;
     });
-    const std::uint64_t size = fieldBytes + (fields - columns) * delimiter.size() + 2 * columns;
-    return {size, std::make_unique<GatherPlan<Scan>>(std::move(cursors), delimiter, columns)};
+    if (!complete) {
+        return {};
+    }
+    return {fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
+            std::make_unique<GatherPlan<Scan>>(std::move(cursors), delimiter, columns)};
 }
 
 struct ColumnTally {
@@ -366,21 +387,18 @@ public:
             lines.emplace_back(buffer.data() + column * stride, slice, offset);
             offset += OutputLineSize(tallies_[column], delimiter_.size());
         }
-        std::vector<char*> positions;
-        positions.reserve(columns);
-        for (const Staging& line : lines) {
-            positions.push_back(line.Position());
-        }
+        const Piece delimiter = delimiter_.Padded();
+        // A plain pointer: stores through the staging could alias the vector's own members.
+        Staging* const to = lines.data();
         ForEachField<Scan>(
             text_, columns, pacer,
-            [&](bool firstLine, std::size_t column, const char* from, const char* end) {
-                Staging& line = lines[column];
-                positions[column] = line.AppendField(positions[column], delimiter_, firstLine,
-                                                     {from, Distance(from, end)}, sink);
+            [=, &sink](bool firstLine, std::size_t column, const char* from, const char* end) {
+                to[column].AppendField(firstLine ? kNoSeparator : delimiter,
+                                       {from, Distance(from, end)}, sink);
             });
-        for (std::size_t column = 0; column < columns; ++column) {
-            lines[column].AppendLineEnd(positions[column], sink);
-            lines[column].Flush(sink);
+        for (Staging& line : lines) {
+            line.AppendLineEnd(sink);
+            line.Flush(sink);
         }
     }
 
@@ -391,10 +409,8 @@ private:
 };
 
 template <class Scan>
-std::pair<std::uint64_t, std::unique_ptr<EmissionPlan>> PlanScatter(const TextLines& lines,
-                                                                    std::string_view delimiter,
-                                                                    std::size_t columns,
-                                                                    Pacer& pacer) {
+Planned PlanScatter(const TextLines& lines, std::string_view delimiter, std::size_t columns,
+                    Pacer& pacer) {
     std::vector<ColumnTally> tallies(columns);
     ForEachField<Scan>(lines.Bytes(), columns, pacer,
                        [&](bool, std::size_t column, const char* start, const char* end) {
@@ -429,14 +445,18 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
     if (columns == 0) {
         return {};
     }
-    if (strategy == Strategy::Automatic) {
-        strategy =
-            lines.size() <= columns * kGatherLinesPerColumn ? Strategy::Gather : Strategy::Scatter;
+    Planned planned;
+    if (strategy != Strategy::Scatter) {
+        // Gather until the line count shows the file is too tall for it; what was planned by
+        // then is small next to the rest.
+        const std::size_t lineLimit =
+            strategy == Strategy::Gather ? SIZE_MAX : columns * kGatherLinesPerColumn;
+        planned = PlanGather<Scan>(lines, delimiter, columns, lineLimit, pacer);
     }
-    auto [size, plan] = strategy == Strategy::Gather
-                            ? PlanGather<Scan>(lines, delimiter, columns, pacer)
-                            : PlanScatter<Scan>(lines, delimiter, columns, pacer);
-    return {size, std::move(plan)};
+    if (!planned.plan) {
+        planned = PlanScatter<Scan>(lines, delimiter, columns, pacer);
+    }
+    return {planned.size, std::move(planned.plan)};
 }
 
 template TransposedText Transpose<PortableScan>(const TextLines&, std::string_view, Strategy,

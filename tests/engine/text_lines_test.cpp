@@ -24,7 +24,7 @@ TEST_P(TextLinesCase, shouldCutAtLineFeedsDroppingTheCarriageReturnBefore) {
     const TextLines lines = TextLines::FromText(GetParam().text);
     const std::vector<std::string> got(lines.begin(), lines.end());
     EXPECT_EQ(got, GetParam().lines);
-    EXPECT_EQ(lines.size(), GetParam().lines.size());
+    EXPECT_EQ(lines.CountLines(), GetParam().lines.size());
 }
 
 const LinesCase kLinesCases[] = {
@@ -50,8 +50,10 @@ TEST(TextLines, shouldCountLinesOfALargeTextExactly) {
     for (int i = 0; i < 10000; ++i) {
         text += (i % 3 == 0) ? "\r\n" : "abc,def\n";
     }
-    EXPECT_EQ(TextLines::FromText(text).size(), 10000u);
-    EXPECT_EQ(TextLines::FromText(text + "tail").size(), 10001u);
+    EXPECT_EQ(TextLines::FromText(text).CountLines(), 10000u);
+    EXPECT_EQ(TextLines::FromText(text + "tail").CountLines(), 10001u);
+    EXPECT_EQ(TextLines::FromText(text).CountLines(2), 2u);
+    EXPECT_EQ(TextLines::FromText("only").CountLines(2), 1u);
 }
 
 }  // namespace

@@ -166,6 +166,23 @@ TEST(TransposeRandomized, shouldMatchTheNaiveReferenceInEveryVariant) {
     }
 }
 
+TEST(TransposeShapes, shouldAgreeOnFilesTallEnoughToSwitchStrategyMidway) {
+    // Few columns and many lines: planning starts as a gather and turns into a scatter.
+    for (const int columns : {1, 2, 3}) {
+        std::string text;
+        for (int line = 0; line < 300 * columns + 7; ++line) {
+            for (int field = 0; field <= (line % 4 == 1 ? columns : columns - 1); ++field) {
+                text += (field == 0 ? "" : ",") + std::to_string(line * 10 + field);
+            }
+            text += line % 5 == 0 ? "\r\n" : "\n";
+        }
+        const std::string expected = NaiveTranspose(text, ";");
+        for (const std::string& result : AllVariants(text, ";")) {
+            EXPECT_EQ(result, expected) << "columns: " << columns;
+        }
+    }
+}
+
 TEST(TransposeYield, shouldYieldByTimeNotPerField) {
     std::string text;
     for (int line = 0; line < 2000; ++line) {
