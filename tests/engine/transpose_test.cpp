@@ -172,7 +172,10 @@ TEST(TransposeShapes, shouldAgreeOnFilesTallEnoughToSwitchStrategyMidway) {
         std::string text;
         for (int line = 0; line < 300 * columns + 7; ++line) {
             for (int field = 0; field <= (line % 4 == 1 ? columns : columns - 1); ++field) {
-                text += (field == 0 ? "" : ",") + std::to_string(line * 10 + field);
+                if (field != 0) {
+                    text += ',';
+                }
+                text += std::to_string(line * 10 + field);
             }
             text += line % 5 == 0 ? "\r\n" : "\n";
         }
