@@ -15,9 +15,10 @@ namespace tabulon {
 namespace detail {
 namespace {
 
-// Gather wins while its line cursors stay few enough to live in cache; past this many lines per
-// output line, streaming the input once and scattering into the output is faster.
-constexpr std::size_t kGatherLinesPerColumn = 256;
+// Gather keeps a cursor per line; past this many lines per output line, reading the input once
+// and scattering into the output lines is as fast or faster (measured with bench/ on tables of
+// 10 to 1,000 columns: the two meet between 20 and 100 lines per column) and needs less memory.
+constexpr std::size_t kGatherLinesPerColumn = 64;
 
 // Output is collected in memory this large before it goes to the sink: big enough for few,
 // large writes, small enough to stay in cache.
