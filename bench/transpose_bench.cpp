@@ -47,7 +47,7 @@ void Transpose(benchmark::State& state, std::size_t lines, std::size_t fields, S
         NullSink sink;
         text.WriteTo(sink, pacer);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.Bytes().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(input.Bytes().size()));
 }
 
 template <class Scan>

@@ -47,8 +47,8 @@ struct Sse2Scan {
         std::size_t at = 0;
         while (size - at >= 16) {
             // Byte counters overflow after 255 rounds; fold them into the total before that.
-            const std::size_t stop =
-                at + std::min<std::size_t>((size - at) & ~std::size_t{15}, 255 * 16);
+            constexpr std::size_t kMostPerRound = std::size_t{255} * 16;
+            const std::size_t stop = at + std::min((size - at) & ~std::size_t{15}, kMostPerRound);
             __m128i counters = zero;
             for (; at < stop; at += 16) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));

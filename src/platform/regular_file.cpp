@@ -115,10 +115,11 @@ int CreateTemporaryBeside(const std::string& target, std::string& created) {
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     const auto seed = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
+    // Hidden, and named after the target so a person who sees it knows what it is.
+    const std::string prefix = folder + "." + name + ".tabulon-" + std::to_string(::getpid()) + "-";
     for (unsigned attempt = 0;; ++attempt) {
-        const std::string candidate = folder + "." + name + ".tabulon-" +
-                                      std::to_string(::getpid()) + "-" +
-                                      std::to_string((seed + attempt) % 1000000007ULL);
+        std::string candidate = prefix;
+        candidate += std::to_string((seed + attempt) % 1000000007ULL);
         // Mode 0666 lets the umask decide, as for any newly created file.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

@@ -177,7 +177,7 @@ TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenTheWriteFailsMidw
     // A file size limit makes the write fail partway, as a full disk would.
     const std::string failure = test::RunInChildProcess([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, RLIM_INFINITY};
+        const rlimit limit{rlim_t{64} * 1024, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         return FailureOf([&] { WriteTextFile(bigText, target); });
     });

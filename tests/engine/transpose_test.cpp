@@ -208,7 +208,7 @@ TEST(TransposeYield, shouldYieldByTimeNotPerField) {
         } sink;
         result.WriteTo(sink, writing);
         EXPECT_EQ(sink.total, result.size());
-        const std::size_t fields = 2000 * 201;
+        const std::size_t fields = std::size_t{2000} * 201;
         EXPECT_GT(yields, 0);
         EXPECT_LT(static_cast<std::size_t>(yields), fields / 100);
     }
