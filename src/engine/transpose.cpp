@@ -251,10 +251,8 @@ public:
           next_(start),
           end_(end) {}
 
-    // The next field; sets `finished` when it was the line's last.
-    std::string_view NextField(bool& finished) {
+    std::string_view NextField() {
         const char* fieldEnd = FindFieldEnd();
-        finished |= fieldEnd == end_;
         const std::string_view field(next_, Distance(next_, fieldEnd));
         next_ = fieldEnd + 1;
         return field;
@@ -287,30 +285,41 @@ private:
 template <class Scan>
 class GatherPlan : public EmissionPlan {
 public:
-    GatherPlan(std::vector<LineCursor<Scan>> cursors, std::string_view delimiter,
-               std::size_t columns)
-        : cursors_(std::move(cursors)), delimiter_(delimiter), columns_(columns) {}
+    // `lineLengths` holds how many fields each line has, in any order.
+    GatherPlan(std::vector<LineCursor<Scan>> cursors, std::vector<std::size_t> lineLengths,
+               std::string_view delimiter, std::size_t columns)
+        : cursors_(std::move(cursors)),
+          lineLengths_(std::move(lineLengths)),
+          delimiter_(delimiter),
+          columns_(columns) {
+        std::sort(lineLengths_.begin(), lineLengths_.end());
+        lineLengths_.erase(std::unique(lineLengths_.begin(), lineLengths_.end()),
+                           lineLengths_.end());
+        lineLengths_.shrink_to_fit();
+    }
 
     void Emit(ByteSink& sink, Pacer& pacer) const override {
         std::vector<LineCursor<Scan>> cursors = cursors_;
         ByteBuffer buffer(kStagingBytes);
         Staging staging(buffer.data(), buffer.size() - 2 * kWideCopy, 0);
         const Piece delimiter = delimiter_.Padded();
+        auto nextLineLength = lineLengths_.begin();
         for (std::size_t column = 0; column < columns_; ++column) {
             // Plain locals: stores through `to` could alias anything reached through members.
             LineCursor<Scan>* const first = cursors.data();
             LineCursor<Scan>* const last = first + cursors.size();
             const std::uint64_t before = staging.Produced();
-            bool anyFinished = false;
             // The first line has every column, so it always opens the output line.
-            staging.AppendField(kNoSeparator, first->NextField(anyFinished), sink);
+            staging.AppendField(kNoSeparator, first->NextField(), sink);
             for (LineCursor<Scan>* cursor = first + 1; cursor != last; ++cursor) {
-                staging.AppendField(delimiter, cursor->NextField(anyFinished), sink);
+                staging.AppendField(delimiter, cursor->NextField(), sink);
             }
-            // Finished lines drop out, so ragged input costs no more than its fields.
-            if (anyFinished) {
+            // Lines that just gave their last field drop out, so ragged input costs no more
+            // than its fields; the known line lengths say when that happens.
+            if (nextLineLength != lineLengths_.end() && *nextLineLength == column + 1) {
                 std::erase_if(cursors,
                               [](const LineCursor<Scan>& cursor) { return cursor.Finished(); });
+                ++nextLineLength;
             }
             pacer.Tick(static_cast<std::size_t>(staging.Produced() - before));
             staging.AppendLineEnd(sink);
@@ -320,6 +329,7 @@ public:
 
 private:
     std::vector<LineCursor<Scan>> cursors_;
+    std::vector<std::size_t> lineLengths_;  // distinct, ascending
     Delimiter delimiter_;
     std::size_t columns_;
 };
@@ -335,6 +345,7 @@ template <class Scan>
 Planned PlanGather(const TextLines& lines, std::string_view delimiter, std::size_t columns,
                    std::size_t lineLimit, Pacer& pacer) {
     std::vector<LineCursor<Scan>> cursors;
+    std::vector<std::size_t> lineLengths;
     std::size_t lineCount = 0;
     std::uint64_t fieldBytes = 0;
     std::uint64_t fields = 0;
@@ -348,6 +359,7 @@ Planned PlanGather(const TextLines& lines, std::string_view delimiter, std::size
             fields += kept.count;
             fieldBytes += Distance(start, kept.end) - (kept.count - 1);
             cursors.emplace_back(start, kept.end);
+            lineLengths.push_back(kept.count);
         }
         return true;
     });
@@ -355,7 +367,8 @@ Planned PlanGather(const TextLines& lines, std::string_view delimiter, std::size
         return {};
     }
     return {fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
-            std::make_unique<GatherPlan<Scan>>(std::move(cursors), delimiter, columns)};
+            std::make_unique<GatherPlan<Scan>>(std::move(cursors), std::move(lineLengths),
+                                               delimiter, columns)};
 }
 
 struct ColumnTally {
