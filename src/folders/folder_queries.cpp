@@ -1,0 +1,74 @@
+#include "folders/folder_queries.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/failure.h"
+#include "platform/file_status.h"
+#include "platform/narrow_code_page.h"
+#include "platform/paths.h"
+#include "platform/wildcard_listing.h"
+
+namespace tabulon {
+namespace {
+
+// The name array starts with room for 100 names and grows 50 at a time.
+constexpr qsizetype kFirstUpperBound = 100;
+constexpr qsizetype kGrowth = 50;
+
+bool IsUnsafeCode(int code) {
+    constexpr int kQuestionMark = 63;
+    return code < 32 || (code >= 127 && code <= 159) || code == kQuestionMark;
+}
+
+}  // namespace
+
+bool IsFolder(const QString& path) {
+    try {
+        return (FileAttributes(path) & attribute::kDirectory) != 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsExistingFile(const QString& path) {
+    // The name has to exist in the narrow code page, as the file system has always been asked.
+    return IsNarrowText(path) && OpensAsRegularFile(path);
+}
+
+bool HasUnsafeChar(const QString& name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](QChar character) { return IsUnsafeCode(NarrowCode(character)); });
+}
+
+int FileNameArray::UpperBound() const { return static_cast<int>(names_.size() - 1); }
+
+const QString& FileNameArray::At(int index) const {
+    // With names there is no element 0; without, element 0 is the only one.
+    const int lowest = UpperBound() == 0 ? 0 : 1;
+    if (index < lowest || index > UpperBound()) {
+        throw Failure("Subscript out of range");
+    }
+    return names_.at(index);
+}
+
+FileNameArray ListFilesByPattern(const QString& folder, const QString& pattern) {
+    const QString base = folder.endsWith(Separator()) ? folder : folder + Separator();
+    FileNameArray result;
+    QStringList& names = result.names_;
+    names.resize(kFirstUpperBound + 1);
+    qsizetype count = 0;
+    for (const QString& name : ListMatchingFiles(base, pattern)) {
+        if (!IsExistingFile(base + name)) {
+            continue;
+        }
+        if (++count == names.size()) {
+            names.resize(names.size() + kGrowth);
+        }
+        names[count] = name;
+    }
+    names.resize(count + 1);
+    return result;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,55 @@
+// Reads the entries of one folder in the file system's order, telling folders from the rest and
+// naming each folder by device and inode, so a walk can tell when it meets a folder again.
+#pragma once
+
+#include <dirent.h>
+
+#include <QByteArray>
+#include <QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace tabulon {
+
+struct FolderId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FolderId&, const FolderId&) = default;
+};
+
+struct FolderIdHash {
+    std::size_t operator()(const FolderId& id) const {
+        return std::hash<std::uint64_t>()(id.inode * 31 + id.device);
+    }
+};
+
+struct FolderEntry {
+    QString name;
+    bool isFolder = false;  // a folder, or a symbolic link that leads to one
+    FolderId id;  // of the folder it is or leads to; only for folders
+};
+
+class FolderReader {
+public:
+    // Opens `folder` for reading. Throws Failure ("Path not found", "Permission denied", ...).
+    explicit FolderReader(const QString& folder);
+    FolderReader(const FolderReader&) = delete;
+    FolderReader& operator=(const FolderReader&) = delete;
+    ~FolderReader();
+
+    // The folder that was opened, whatever path led to it.
+    FolderId Identity() const { return identity_; }
+
+    // The next entry other than "." and ".."; nothing at the end. Throws Failure when reading
+    // fails.
+    std::optional<FolderEntry> Next();
+
+private:
+    QByteArray path_;
+    DIR* stream_ = nullptr;
+    FolderId identity_;
+};
+
+}  // namespace tabulon
