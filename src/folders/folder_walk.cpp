@@ -53,7 +53,8 @@ class FolderWalk {
 public:
     explicit FolderWalk(Desktop& desktop)
         : desktop_(desktop),
-          trap_(desktop, QStringLiteral("in Pellmark2021/08/31.AddFolder.GetSubDirectories2016 ")) {}
+          trap_(desktop, QStringLiteral("in Pellmark2021/08/31.AddFolder.GetSubDirectories2016 ")) {
+    }
 
     // One level: lists the subfolders of every entry, walks them one level deeper, then appends
     // them all, so the list comes out in level order with one call per level of the tree.
@@ -89,8 +90,7 @@ private:
         try {
             FolderReader reader(folder);
             trap_.Step(114, [this] { desktop_.Yield(); });
-            // A link can lead back to a folder already listed; listing it again would never end.
-            if (!IsWalkable(folder) || !entered_.insert(reader.Identity()).second) {
+            if (!IsWalkable(folder)) {
                 return std::nullopt;
             }
             met_.insert(reader.Identity());
@@ -107,7 +107,8 @@ private:
 
     void AddSubfolder(const QString& folder, const FolderEntry& entry, QStringList& found) {
         trap_.Step(120, [this] { desktop_.Yield(); });
-        // A folder met before through another path is not added twice.
+        // A link can lead back to a folder met before, an ancestor even; going in again would
+        // list the same folders over and over until the paths grew too long.
         if (entry.name.size() >= kLengthLimit || HasUnsafeChar(entry.name) ||
             !met_.insert(entry.id).second) {
             return;
@@ -132,8 +133,8 @@ private:
 
     Desktop& desktop_;
     ErrorTrap trap_;
-    std::unordered_set<FolderId, FolderIdHash> entered_;  // folders whose entries were read
-    std::unordered_set<FolderId, FolderIdHash> met_;  // folders listed or found so far
+    // Every folder listed or found so far, by device and inode, whatever path led to it.
+    std::unordered_set<FolderId, FolderIdHash> met_;
 };
 
 }  // namespace

@@ -10,10 +10,10 @@ namespace tabulon {
 // on POSIX.
 namespace attribute {
 inline constexpr int kReadOnly = 1;  // the owner cannot write
-inline constexpr int kHidden = 2;  // the name starts with "."
+inline constexpr int kHidden = 2;    // the name starts with "."
 inline constexpr int kSystem = 4;
 inline constexpr int kDirectory = 16;
-inline constexpr int kArchive = 32;  // a regular file
+inline constexpr int kArchive = 32;         // a regular file
 inline constexpr int kReparsePoint = 1024;  // a symbolic link
 }  // namespace attribute
 

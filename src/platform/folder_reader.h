@@ -28,7 +28,7 @@ struct FolderIdHash {
 struct FolderEntry {
     QString name;
     bool isFolder = false;  // a folder, or a symbolic link that leads to one
-    FolderId id;  // of the folder it is or leads to; only for folders
+    FolderId id;            // of the folder it is or leads to; only for folders
 };
 
 class FolderReader {

@@ -13,29 +13,20 @@
 
 #include "engine/transpose.h"
 #include "platform/failure.h"
+#include "support/failure_of.h"
 #include "support/other_user.h"
 #include "support/temporary_folder.h"
 
 namespace tabulon {
 namespace {
 
+using test::FailureOf;
 using test::ListNames;
 using test::ReadBytes;
 using test::TemporaryFolder;
 using test::WriteBytes;
 
 std::vector<std::string> LinesOf(const TextLines& lines) { return {lines.begin(), lines.end()}; }
-
-// The description a failing call throws, or "" when it does not fail.
-template <class Call>
-std::string FailureOf(Call&& call) {
-    try {
-        call();
-    } catch (const Failure& failure) {
-        return failure.what();
-    }
-    return "";
-}
 
 mode_t ModeOf(const std::string& path) {
     struct stat status {};

@@ -69,4 +69,10 @@ std::string RunAsOtherUser(const std::function<std::string()>& body) {
 
 void OpenToOtherUser(const std::string& path) { ::chmod(path.c_str(), 0777); }
 
+void GiveToOtherUser(const std::string& path) {
+    if (::geteuid() == 0) {
+        ::chown(path.c_str(), kNobody, kNobody);
+    }
+}
+
 }  // namespace tabulon::test

@@ -19,4 +19,7 @@ std::string RunAsOtherUser(const std::function<std::string()>& body);
 // Makes `path` reachable and writable for that user (the temporary folder is private).
 void OpenToOtherUser(const std::string& path);
 
+// Hands `path` to that user when the suite runs as root, so that user may change its permissions.
+void GiveToOtherUser(const std::string& path);
+
 }  // namespace tabulon::test

@@ -1,0 +1,293 @@
+// The level-by-level folder walk on real trees: order, what it leaves out, links that lead back,
+// folders that vanish or close meanwhile, and what it reports.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "folders/folder_queries.h"
+#include "platform/error_report.h"
+#include "platform/failure.h"
+#include "support/case_name.h"
+#include "support/file_tree.h"
+#include "support/other_user.h"
+#include "support/scripted_desktop.h"
+#include "support/temporary_folder.h"
+
+namespace tabulon {
+namespace {
+
+using test::PathText;
+using test::ScriptedDesktop;
+using test::TemporaryFolder;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+const QString kLocation = QStringLiteral("in Pellmark2021/08/31.AddFolder.GetSubDirectories2016 ");
+
+// Walks `entries` (below `root`) and gives the list afterwards, relative to `root`.
+std::vector<std::string> Walk(const TemporaryFolder& root, std::vector<std::string> entries,
+                              ScriptedDesktop& desktop) {
+    QStringList folders;
+    for (const std::string& entry : entries) {
+        folders.append(PathText(root / entry));
+    }
+    GetSubDirectories2016(folders, true, desktop);
+    return test::RelativeTo(root.Path(), folders);
+}
+
+std::vector<std::string> Walk(const TemporaryFolder& root, std::vector<std::string> entries) {
+    ScriptedDesktop desktop;
+    return Walk(root, std::move(entries), desktop);
+}
+
+// The example tree: A holds B and C; B holds D; C holds E.
+void MakeExample(const TemporaryFolder& root) { test::MakeTree(root.Path(), {"A/B/D/", "A/C/E/"}); }
+
+// Runs `action` at the `yield`th yield, standing in for what happens meanwhile.
+void AtYield(ScriptedDesktop& desktop, int yield, std::function<void()> action) {
+    desktop.onYield = [&desktop, yield, action = std::move(action)] {
+        if (desktop.yields == yield) {
+            action();
+        }
+    };
+}
+
+// The walked list and the number of boxes shown, in one text a child process can hand back.
+std::string Summary(const std::vector<std::string>& walked, const ScriptedDesktop& desktop) {
+    std::string summary;
+    for (const std::string& folder : walked) {
+        summary += folder + " ";
+    }
+    return summary + std::to_string(desktop.boxes.size()) + " boxes";
+}
+
+// The subfolders of A as the file system lists them, with their own subfolder.
+struct Branch {
+    std::string folder;
+    std::string child;
+};
+std::vector<Branch> ExampleBranches(const TemporaryFolder& root) {
+    std::vector<Branch> branches;
+    for (const std::string& name : test::ListingOrder(root / "A")) {
+        branches.push_back({"A/" + name + "/", "A/" + name + (name == "B" ? "/D/" : "/E/")});
+    }
+    return branches;
+}
+
+TEST(GetSubDirectories2016, shouldAppendEveryLevelBeforeTheNext) {
+    TemporaryFolder root;
+    MakeExample(root);
+    const std::vector<Branch> branches = ExampleBranches(root);
+    ScriptedDesktop desktop;
+
+    EXPECT_THAT(Walk(root, {"A/"}, desktop),
+                ElementsAre("A/", branches[0].folder, branches[1].folder, branches[0].child,
+                            branches[1].child));
+    // A yield for each folder examined (5), each subfolder listed (4) and each folder of the
+    // final passes (D and E one level up, all four at the top).
+    EXPECT_EQ(desktop.yields, 15);
+    EXPECT_THAT(desktop.boxes, IsEmpty());
+}
+
+TEST(GetSubDirectories2016, shouldLeaveNonFoldersInPlaceAndAnEmptyListEmpty) {
+    TemporaryFolder root;
+    MakeExample(root);
+    test::MakeTree(root.Path(), {"file.csv"});
+    EXPECT_THAT(Walk(root, {}), IsEmpty());
+    const std::vector<std::string> walked = Walk(root, {"file.csv", "absent/", "A/B/"});
+    EXPECT_THAT(walked, ElementsAre("file.csv", "absent/", "A/B/", "A/B/D/"));
+}
+
+TEST(GetSubDirectories2016, shouldWalkHiddenFolders) {
+    TemporaryFolder root;
+    test::MakeTree(root.Path(), {"top/.hidden/inner/", "top/.git/"});
+    EXPECT_THAT(Walk(root, {"top/"}),
+                testing::AllOf(testing::Contains("top/.hidden/"), testing::Contains("top/.git/"),
+                               testing::Contains("top/.hidden/inner/"), testing::SizeIs(4)));
+}
+
+TEST(GetSubDirectories2016, shouldLeaveOutUnsafeNamesWithEverythingBelowThem) {
+    TemporaryFolder root;
+    test::MakeTree(root.Path(), {
+                                    "top/plain/inner/",
+                                    "top/caf\xc3\xa9/inner/",  // é, 233: safe
+                                    "top/en\xe2\x80\x93"
+                                    "dash/inner/",            // outside Latin-1
+                                    "top/c1\xc2\x85/inner/",  // U+0085, code 133
+                                    "top/del\x7f/inner/",     // code 127
+                                    "top/bad\xff/inner/",     // no text at all
+                                    "top/what?/inner/",       // code 63
+                                    "top/tab\t/inner/",       // code 9
+                                });
+    const std::vector<std::string> walked = Walk(root, {"top/"});
+    ASSERT_EQ(walked.size(), 5U);
+    EXPECT_THAT(std::vector<std::string>(walked.begin() + 1, walked.begin() + 3),
+                UnorderedElementsAre("top/plain/", "top/caf\xc3\xa9/"));
+    EXPECT_THAT(std::vector<std::string>(walked.begin() + 3, walked.end()),
+                UnorderedElementsAre("top/plain/inner/", "top/caf\xc3\xa9/inner/"));
+}
+
+TEST(GetSubDirectories2016, shouldEndWhenALinkLeadsBackToAnAncestor) {
+    TemporaryFolder root;
+    MakeExample(root);
+    std::filesystem::create_directory_symlink("../..", root / "A/B/D/up");
+    EXPECT_THAT(Walk(root, {"A/"}), UnorderedElementsAre("A/", "A/B/", "A/C/", "A/B/D/", "A/C/E/"));
+}
+
+TEST(GetSubDirectories2016, shouldAddAFolderReachedByTwoPathsOnce) {
+    TemporaryFolder root;
+    MakeExample(root);
+    std::filesystem::create_directory_symlink("B", root / "A/also-B");
+    std::filesystem::create_directory_symlink(root / "A/B", root / "A/C/E/B-again");
+    // B is found under whichever of its names the listing gives first, one level down.
+    const std::vector<std::string> order = test::ListingOrder(root / "A");
+    const std::string b = *std::find_if(order.begin(), order.end(), [](const std::string& name) {
+        return name == "B" || name == "also-B";
+    });
+    EXPECT_THAT(Walk(root, {"A/"}),
+                UnorderedElementsAre("A/", "A/" + b + "/", "A/C/", "A/" + b + "/D/", "A/C/E/"));
+}
+
+TEST(GetSubDirectories2016, shouldFollowALinkToAFolderOutsideTheTree) {
+    TemporaryFolder root;
+    test::MakeTree(root.Path(), {"A/", "elsewhere/inner/"});
+    std::filesystem::create_directory_symlink("../elsewhere", root / "A/link");
+    EXPECT_THAT(Walk(root, {"A/"}), ElementsAre("A/", "A/link/", "A/link/inner/"));
+}
+
+TEST(GetSubDirectories2016, shouldStopBelowPathsOf260Characters) {
+    TemporaryFolder root;
+    // Folders of 40 characters, nested until a path reaches the limit.
+    const std::string name(40, 'n');
+    std::string relative = "deep/";
+    std::vector<std::string> chain;
+    while (PathText(root / relative).size() < 260 + 50) {
+        relative += name + "/";
+        chain.push_back(relative);
+    }
+    test::MakeTree(root.Path(), {relative});
+    const auto firstTooLong =
+        std::find_if(chain.begin(), chain.end(),
+                     [&](const std::string& path) { return PathText(root / path).size() >= 260; });
+    ASSERT_NE(firstTooLong, chain.end());
+    ASSERT_NE(firstTooLong + 1, chain.end());
+
+    // The first path at the limit is still found; nothing below it is.
+    std::vector<std::string> expected{"deep/"};
+    expected.insert(expected.end(), chain.begin(), firstTooLong + 1);
+    EXPECT_THAT(Walk(root, {"deep/"}), ElementsAreArray(expected));
+}
+
+TEST(GetSubDirectories2016, shouldDropFoldersThatCannotBeListed) {
+    TemporaryFolder root;
+    test::OpenToOtherUser(root.Path());
+    test::MakeTree(root.Path(), {"A/open/inner/", "A/closed/inner/", "X/inner/", "C/inner/", "Y/"});
+    ::chmod((root / "A/closed").c_str(), 0000);
+    ::chmod((root / "X").c_str(), 0000);
+    test::GiveToOtherUser(root / "Y");
+    // Y gives up its permission only while the walk is under way.
+    const std::string walked = test::RunAsOtherUser([&] {
+        ScriptedDesktop desktop;
+        desktop.onYield = [&] { ::chmod((root / "Y").c_str(), 0000); };
+        return Summary(Walk(root, {"A/", "X/", "Y/", "C/"}, desktop), desktop);
+    });
+    EXPECT_EQ(walked, "A/ C/ A/open/ C/inner/ A/open/inner/ 0 boxes");
+}
+
+TEST(GetSubDirectories2016, shouldDropAFolderThatVanishesWhileItIsWalked) {
+    TemporaryFolder root;
+    MakeExample(root);
+    const std::vector<Branch> branches = ExampleBranches(root);
+    ScriptedDesktop desktop;
+    // The fourth yield comes when the first subfolder of A has been opened.
+    AtYield(desktop, 4, [&] { std::filesystem::remove_all(root / branches[0].folder); });
+    EXPECT_THAT(Walk(root, {"A/"}, desktop),
+                ElementsAre("A/", branches[1].folder, branches[1].child));
+    EXPECT_THAT(desktop.boxes, IsEmpty());
+}
+
+TEST(GetSubDirectories2016, shouldRemoveTheFirstEntryEqualToAFailedFolder) {
+    TemporaryFolder root;
+    test::MakeTree(root.Path(), {"A/", "B/"});
+    ScriptedDesktop desktop;
+    // B goes while its second entry is being opened; the first entry of B is what leaves.
+    AtYield(desktop, 3, [&] { std::filesystem::remove_all(root / "B"); });
+    EXPECT_THAT(Walk(root, {"B/", "A/", "B/"}, desktop), ElementsAre("A/", "B/"));
+}
+
+TEST(GetSubDirectories2016, shouldKeepAFolderWhoseListingFailsOtherwise) {
+    TemporaryFolder root;
+    MakeExample(root);
+    const std::string walked = test::RunInChildProcess([&] {
+        // No descriptor is left, so the folder cannot be opened: "Too many files".
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ScriptedDesktop desktop;
+        return Summary(Walk(root, {"A/", "A/B/"}, desktop), desktop);
+    });
+    EXPECT_EQ(walked, "A/ A/B/ 0 boxes");
+}
+
+struct ReportCase {
+    const char* what;
+    int failingYield;
+    int label;
+    friend void PrintTo(const ReportCase& reportCase, std::ostream* out) {
+        *out << reportCase.what;
+    }
+};
+
+class GetSubDirectories2016Report : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(GetSubDirectories2016Report, shouldReportUnderItsOwnLabelAndGoOn) {
+    TemporaryFolder root;
+    MakeExample(root);
+    ScriptedDesktop desktop;
+    AtYield(desktop, GetParam().failingYield, [] { throw Failure("Device I/O error"); });
+    EXPECT_THAT(Walk(root, {"A/"}, desktop), testing::SizeIs(5));
+    ASSERT_EQ(desktop.boxes.size(), 1U);
+    EXPECT_EQ(desktop.boxes[0].title, QStringLiteral("Application Error"));
+    EXPECT_EQ(desktop.boxes[0].icon, Desktop::Icon::Exclamation);
+    EXPECT_EQ(desktop.boxes[0].text,
+              ErrorReportText(kLocation, GetParam().label, QStringLiteral("Device I/O error"),
+                              SupportAddress()));
+}
+
+// Yields come in this order: A examined; its two subfolders; the first of them examined and
+// its subfolder; the second and its subfolder; D and E examined; the final passes.
+const ReportCase kReportCases[] = {
+    {"yield for a folder examined", 1, 114},   {"yield for a subfolder listed", 3, 120},
+    {"yield of a deeper level", 5, 120},       {"yield of the final pass", 10, 156},
+    {"yield of the last final pass", 15, 156},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, GetSubDirectories2016Report, ::testing::ValuesIn(kReportCases),
+                         test::NameFromWhat());
+
+TEST(GetSubDirectories2016, shouldStillAppendAFolderWhoseLastTestFailed) {
+    TemporaryFolder root;
+    MakeExample(root);
+    const std::vector<Branch> branches = ExampleBranches(root);
+    ScriptedDesktop desktop;
+    // The twelfth yield is the top-level final pass reaching the first subfolder of A.
+    AtYield(desktop, 12, [&] { std::filesystem::remove_all(root / branches[0].folder); });
+    // A failed test counts as passed: the vanished folder is still appended; its child, which
+    // no longer is a folder, is not.
+    EXPECT_THAT(Walk(root, {"A/"}, desktop),
+                ElementsAre("A/", branches[0].folder, branches[1].folder, branches[1].child));
+    ASSERT_EQ(desktop.boxes.size(), 1U);
+    EXPECT_EQ(desktop.boxes[0].text,
+              ErrorReportText(kLocation, 158, QStringLiteral("Path not found"), SupportAddress()));
+}
+
+}  // namespace
+}  // namespace tabulon
