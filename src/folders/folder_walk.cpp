@@ -18,7 +18,7 @@
 namespace tabulon {
 namespace {
 
-constexpr qsizetype kLengthLimit = 260;
+constexpr qsizetype kLengthLimit = 260;  // folder paths and names must be shorter
 constexpr int kSystemHiddenFolder = attribute::kDirectory | attribute::kSystem | attribute::kHidden;
 constexpr int kSystemHiddenLink = kSystemHiddenFolder | attribute::kReparsePoint;
 
@@ -34,7 +34,7 @@ bool RemovesFolder(const std::string& failure) {
     return failure == "Permission denied" || failure == "Path not found";
 }
 
-// Removes the first `count` copies of each path in one pass, however many paths failed.
+// Removes, in one pass, as many of the first copies of each path as `removals` counts for it.
 void RemoveFirstCopies(QStringList& folders, QHash<QString, int>& removals) {
     QStringList kept;
     kept.reserve(folders.size());
@@ -69,6 +69,8 @@ public:
 
 private:
     void ListEveryFolder(QStringList& folders, QStringList& found) {
+        // A failed folder leaves the list once the pass is over: removing it at once would cost
+        // a search of the list per failure.
         QHash<QString, int> removals;
         for (const QString& folder : std::as_const(folders)) {
             if (!IsFolder(folder) || folder.size() >= kLengthLimit) {

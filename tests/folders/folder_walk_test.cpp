@@ -223,6 +223,9 @@ TEST(GetSubDirectories2016, shouldRemoveTheFirstEntryEqualToAFailedFolder) {
 }
 
 TEST(GetSubDirectories2016, shouldKeepAFolderWhoseListingFailsOtherwise) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own checks need the descriptors this test takes away";
+#endif
     TemporaryFolder root;
     MakeExample(root);
     const std::string walked = test::RunInChildProcess([&] {
