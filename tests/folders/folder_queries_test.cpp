@@ -34,12 +34,9 @@ struct PathCase {
 class PathTestCase : public ::testing::TestWithParam<PathCase> {
 protected:
     PathTestCase() {
-        test::MakeTree(root_.Path(), {"file.csv", ".hidden.csv", "caf\xc3\xa9.csv",
-                                      "report\xe2\x80\x93"
-                                      "final.csv",
-                                      "folder/",
-                                      "en\xe2\x80\x93"
-                                      "dash/"});
+        test::MakeTree(root_.Path(),
+                       {"file.csv", ".hidden.csv", "caf\xc3\xa9.csv",
+                        "report\xe2\x80\x93-final.csv", "folder/", "en\xe2\x80\x93-dash/"});
         std::filesystem::create_symlink("file.csv", root_ / "link-to-file");
         std::filesystem::create_directory_symlink("folder", root_ / "link-to-folder");
         ::mkfifo((root_ / "fifo").c_str(), 0600);
@@ -61,16 +58,10 @@ const PathCase kPathCases[] = {
     {"file", "file.csv", false, true},
     {"hidden file", ".hidden.csv", false, true},
     {"file with a latin 1 name", "caf\xc3\xa9.csv", false, true},
-    {"file whose name is outside the code page",
-     "report\xe2\x80\x93"
-     "final.csv",
-     false, false},
+    {"file whose name is outside the code page", "report\xe2\x80\x93-final.csv", false, false},
     {"folder", "folder", true, false},
     {"folder with trailing separator", "folder/", true, false},
-    {"folder whose name is outside the code page",
-     "en\xe2\x80\x93"
-     "dash",
-     true, false},
+    {"folder whose name is outside the code page", "en\xe2\x80\x93-dash", true, false},
     {"link to a file", "link-to-file", false, true},
     {"link to a folder", "link-to-folder", true, false},
     {"fifo", "fifo", false, false},
@@ -157,9 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Growth, ListFilesByPatternCount, ::testing::Values(1, 1
 
 TEST(ListFilesByPattern, shouldSkipWhatIsNoFileAndKeepTheListingOrder) {
     TemporaryFolder root;
-    test::MakeTree(root.Path(), {"a.csv", "b.CSV", ".hidden.csv",
-                                 "en\xe2\x80\x93"
-                                 "dash.csv",
+    test::MakeTree(root.Path(), {"a.csv", "b.CSV", ".hidden.csv", "en\xe2\x80\x93-dash.csv",
                                  "folder.csv/", "z.txt"});
     std::filesystem::create_symlink("absent", root / "dangling.csv");
     std::filesystem::create_directory_symlink("folder.csv", root / "link.csv");

@@ -32,7 +32,7 @@ using ::testing::UnorderedElementsAre;
 const QString kLocation = QStringLiteral("in Pellmark2021/08/31.AddFolder.GetSubDirectories2016 ");
 
 // Walks `entries` (below `root`) and gives the list afterwards, relative to `root`.
-std::vector<std::string> Walk(const TemporaryFolder& root, std::vector<std::string> entries,
+std::vector<std::string> Walk(const TemporaryFolder& root, const std::vector<std::string>& entries,
                               ScriptedDesktop& desktop) {
     QStringList folders;
     for (const std::string& entry : entries) {
@@ -42,9 +42,10 @@ std::vector<std::string> Walk(const TemporaryFolder& root, std::vector<std::stri
     return test::RelativeTo(root.Path(), folders);
 }
 
-std::vector<std::string> Walk(const TemporaryFolder& root, std::vector<std::string> entries) {
+std::vector<std::string> Walk(const TemporaryFolder& root,
+                              const std::vector<std::string>& entries) {
     ScriptedDesktop desktop;
-    return Walk(root, std::move(entries), desktop);
+    return Walk(root, entries, desktop);
 }
 
 // The example tree: A holds B and C; B holds D; C holds E.
@@ -117,14 +118,13 @@ TEST(GetSubDirectories2016, shouldLeaveOutUnsafeNamesWithEverythingBelowThem) {
     TemporaryFolder root;
     test::MakeTree(root.Path(), {
                                     "top/plain/inner/",
-                                    "top/caf\xc3\xa9/inner/",  // é, 233: safe
-                                    "top/en\xe2\x80\x93"
-                                    "dash/inner/",            // outside Latin-1
-                                    "top/c1\xc2\x85/inner/",  // U+0085, code 133
-                                    "top/del\x7f/inner/",     // code 127
-                                    "top/bad\xff/inner/",     // no text at all
-                                    "top/what?/inner/",       // code 63
-                                    "top/tab\t/inner/",       // code 9
+                                    "top/caf\xc3\xa9/inner/",          // é, 233: safe
+                                    "top/en\xe2\x80\x93-dash/inner/",  // outside Latin-1
+                                    "top/c1\xc2\x85/inner/",           // U+0085, code 133
+                                    "top/del\x7f/inner/",              // code 127
+                                    "top/bad\xff/inner/",              // no text at all
+                                    "top/what?/inner/",                // code 63
+                                    "top/tab\t/inner/",                // code 9
                                 });
     const std::vector<std::string> walked = Walk(root, {"top/"});
     ASSERT_EQ(walked.size(), 5U);
