@@ -1,8 +1,8 @@
 // Times what "add all files in folder" does to a large tree: the level-by-level walk, then the
 // wildcard listing of every folder it found.
-//   walk_bench [folders [files-per-folder [tree]]]
-// generates a tree of `folders` folders (default 20000) holding `files-per-folder` files each
-// (default 10, eight of them *.csv) in a temporary folder, or in `tree` when given and kept.
+//   walk_bench [FOLDERS [FILES]]  generates FOLDERS folders (default 20000) of FILES files each
+//                                 (default 10, eight of them *.csv) in a temporary folder
+//   walk_bench --walk TREE        walks an existing tree as it is
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -52,12 +52,13 @@ void MakeTree(const std::string& root, long folders, int filesPerFolder) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    const long folders = argc > 1 ? std::atol(argv[1]) : 20000;
-    const int filesPerFolder = argc > 2 ? std::atoi(argv[2]) : 10;
+    const bool given = argc > 2 && std::string(argv[1]) == "--walk";
     std::string root;
-    if (argc > 3) {
-        root = argv[3];
+    if (given) {
+        root = argv[2];
     } else {
+        const long folders = argc > 1 ? std::atol(argv[1]) : 20000;
+        const int filesPerFolder = argc > 2 ? std::atoi(argv[2]) : 10;
         root = (std::filesystem::temp_directory_path() / "tabulon-walk-XXXXXX").string();
         if (::mkdtemp(root.data()) == nullptr) {
             std::perror("mkdtemp");
@@ -86,7 +87,7 @@ int main(int argc, char* argv[]) {
             run, static_cast<long long>(list.size()), walked, files, SecondsSince(start) - walked,
             SecondsSince(start));
     }
-    if (argc <= 3) {
+    if (!given) {
         std::filesystem::remove_all(root);
     }
     return 0;
