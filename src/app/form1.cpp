@@ -1,0 +1,252 @@
+#include "app/form1.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QFont>
+#include <QPalette>
+#include <QScreen>
+#include <utility>
+
+#include "filelist/sample_files.h"
+#include "platform/error_report.h"
+
+namespace tabulon {
+namespace {
+
+const QString kListToolTip = QStringLiteral(
+    "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
+    "window to reveal full names.");
+
+// A control's place in twips, relative to its parent.
+struct Twips {
+    int left, top, width, height;
+};
+
+void SetCaption(QAbstractButton* control, const QString& caption) { control->setText(caption); }
+void SetCaption(QGroupBox* control, const QString& caption) { control->setTitle(caption); }
+void SetCaption(PercentProgressBar* control, const QString& caption) { control->SetText(caption); }
+// Text boxes and the list start empty.
+void SetCaption(QWidget* /*control*/, const QString& /*caption*/) {}
+
+template <class Control>
+Control* Place(QWidget* parent, const char* name, Twips at, const QString& caption,
+               const QString& accessibleName = {}) {
+    auto* control = new Control(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(TwipsToPixels(at.left), TwipsToPixels(at.top), TwipsToPixels(at.width),
+                         TwipsToPixels(at.height));
+    SetCaption(control, caption);
+    control->setAccessibleName(accessibleName.isEmpty() ? caption : accessibleName);
+    return control;
+}
+
+QFont ArialBold(double points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+}  // namespace
+
+Form1::Form1(Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      desktop_(services.desktop),
+      settings_(services.settings),
+      programFolder_(std::move(services.programFolder)),
+      webAddress_(std::move(services.webAddress)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setFixedSize(TwipsToPixels(8040), TwipsToPixels(6525));
+    setFont(ArialBold(9));
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    BuildControls();
+    ApplyDesignedTabOrder();
+    ConnectHandlers();
+}
+
+void Form1::BuildControls() {
+    listView1_ = Place<FileListView>(this, "ListView1", {120, 135, 7800, 2535}, {},
+                                     QStringLiteral("Files to convert"));
+    listView1_->setToolTip(kListToolTip);
+    listView1_->setAccessibleDescription(kListToolTip);
+
+    frame2_ = Place<QGroupBox>(this, "Frame2", {120, 3750, 7800, 735},
+                               QStringLiteral("Use character(s) as delimiter"));
+    option1_ =
+        Place<QRadioButton>(frame2_, "Option1", {240, 300, 1335, 255}, QStringLiteral("Comma"));
+    option2_ = Place<QRadioButton>(frame2_, "Option2", {2040, 300, 1965, 255},
+                                   QStringLiteral("Comma-space"));
+    option5_ =
+        Place<QRadioButton>(frame2_, "Option5", {4440, 300, 1335, 255}, QStringLiteral("Other"));
+    option5_->setChecked(true);
+    text2_ = Place<QLineEdit>(frame2_, "Text2", {5280, 240, 1095, 375}, {},
+                              QStringLiteral("Delimiter characters"));
+
+    progressBar1_ = Place<PercentProgressBar>(this, "ProgressBar1", {120, 6000, 7800, 405},
+                                              QStringLiteral("Progress Bar"),
+                                              QStringLiteral("Conversion progress"));
+
+    pushButton1_ = Place<QPushButton>(this, "PushButton1", {120, 2760, 3840, 405},
+                                      QStringLiteral("Add File(s)"));
+    pushButton4_ = Place<QPushButton>(this, "PushButton4", {4080, 2760, 3840, 405},
+                                      QStringLiteral("Add All File(s) In Folder"));
+    pushButton2_ = Place<QPushButton>(this, "PushButton2", {120, 5475, 7800, 405},
+                                      QStringLiteral("Start Converting"));
+
+    frame1_ = Place<QGroupBox>(this, "Frame1", {120, 4545, 7800, 810},
+                               QStringLiteral("Save Results To This Folder"));
+    text1_ = Place<QLineEdit>(frame1_, "Text1", {240, 300, 6620, 345}, {},
+                              QStringLiteral("Output folder"));
+    pushButton7_ =
+        Place<QPushButton>(frame1_, "PushButton7", {6960, 300, 600, 345}, QStringLiteral("..."),
+                           QStringLiteral("Browse for the output folder"));
+
+    pushButton3_ = Place<QPushButton>(this, "PushButton3", {4080, 3270, 3840, 405},
+                                      QStringLiteral("Load Sample/Example Files"));
+    pushButton5_ = Place<QPushButton>(this, "PushButton5", {120, 3270, 3840, 405},
+                                      QStringLiteral("Clear List"));
+
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setFont(ArialBold(11.25));
+        button->setAutoDefault(false);
+    }
+}
+
+void Form1::ApplyDesignedTabOrder() {
+    QWidget* const order[] = {listView1_,   frame2_,      option1_,     option2_, progressBar1_,
+                              pushButton1_, pushButton4_, pushButton2_, frame1_,  text1_,
+                              pushButton7_, pushButton3_, pushButton5_, option5_, text2_};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
+void Form1::ConnectHandlers() {
+    connect(option1_, &QRadioButton::clicked, this, &Form1::Option1_Click);
+    connect(option2_, &QRadioButton::clicked, this, &Form1::Option2_Click);
+    connect(option5_, &QRadioButton::clicked, this, &Form1::Option5_Click);
+    connect(text1_, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(text2_, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(pushButton2_, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(pushButton3_, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(pushButton5_, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(listView1_, &FileListView::ListDoubleClicked, this, &Form1::ListView1_DblClick);
+    connect(listView1_, &FileListView::DeleteKeyPressed, this, &Form1::ListView1_KeyDown);
+}
+
+void Form1::SetMousePointer(int code) {
+    mousePointer_ = code;
+    switch (code) {
+        case kArrowPointer:
+            setCursor(Qt::ArrowCursor);
+            break;
+        case kHourglass:
+            setCursor(Qt::WaitCursor);
+            break;
+        case kCustomPointer:
+            // Without a loaded image the custom shape shows the normal pointer.
+            if (customPointer_) {
+                setCursor(*customPointer_);
+            } else {
+                unsetCursor();
+            }
+            break;
+        default:
+            unsetCursor();
+            break;
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closing ends the program; a handler still under way stops at its next yield.
+    closed_ = true;
+    event->accept();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (const QScreen* display = screen()) {
+            const QSize frame = frameGeometry().size();
+            move(display->availableGeometry().center() -
+                 QPoint(frame.width() / 2, frame.height() / 2));
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void Form1::YieldToEvents() {
+    desktop_.Yield();
+    if (closed_) {
+        throw WindowClosed{};
+    }
+}
+
+void Form1::UntilClosed(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const WindowClosed&) {
+        convertBusy_ = false;
+        SetMousePointer(kDefaultPointer);
+    }
+}
+
+void Form1::SelectOption(QRadioButton* option) { option->click(); }
+
+void Form1::Option1_Click() {
+    settings_.WriteSetting(QStringLiteral("Delimiter"), QStringLiteral("1"));
+    text2_->setEnabled(false);
+}
+
+void Form1::Option2_Click() {
+    settings_.WriteSetting(QStringLiteral("Delimiter"), QStringLiteral("2"));
+    text2_->setEnabled(false);
+}
+
+void Form1::Option5_Click() {
+    settings_.WriteSetting(QStringLiteral("Delimiter"), QStringLiteral("3"));
+    text2_->setEnabled(true);
+}
+
+void Form1::Text1_Change() {
+    settings_.WriteSetting(QStringLiteral("Output Folder"), text1_->text());
+}
+
+void Form1::Text2_Change() { settings_.WriteSetting(QStringLiteral("Text2"), text2_->text()); }
+
+void Form1::PushButton3_Click() {
+    UntilClosed([this] {
+        ErrorTrap trap(desktop_, QStringLiteral("in Gridwend2021/08/31.Form1.PushButton3_Click "));
+        trap.Step(100, [this] {
+            LoadSampleFiles(*listView1_, programFolder_, settings_, desktop_,
+                            [this] { YieldToEvents(); });
+        });
+        trap.Step(110, [this] { SelectOption(option1_); });
+    });
+}
+
+void Form1::PushButton5_Click() {
+    ErrorTrap trap(desktop_, QStringLiteral("in Gridwend2021/08/31.Form1.PushButton5_Click "));
+    if (trap.Test(100, [this] { return !IsBusy(); })) {
+        trap.Step(100, [this] { listView1_->Clear(); });
+    }
+}
+
+void Form1::ListView1_DblClick() { RemoveSelectedUnlessBusy(); }
+
+void Form1::ListView1_KeyDown() { RemoveSelectedUnlessBusy(); }
+
+void Form1::RemoveSelectedUnlessBusy() {
+    // The hourglass means a run is reading the list by position.
+    if (!IsBusy()) {
+        listView1_->RemoveSelected();
+    }
+}
+
+}  // namespace tabulon

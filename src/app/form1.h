@@ -1,0 +1,117 @@
+// The main window: it owns the controls as designed and forwards their events to its handlers.
+// Everything that can be tested without it lives in the filelist, engine and platform units.
+#pragma once
+
+#include <QCursor>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "app/percent_progress_bar.h"
+#include "filelist/file_list_view.h"
+#include "platform/desktop.h"
+#include "platform/settings_store.h"
+
+namespace tabulon {
+
+// Window measures are designed in twips, 15 to a pixel.
+constexpr int TwipsToPixels(int twips) { return (twips + 7) / 15; }
+
+class Form1 : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int MousePointer READ MousePointer WRITE SetMousePointer)
+
+public:
+    struct Services {
+        Desktop& desktop;
+        SettingsStore& settings;
+        QString programFolder;  // holds Samples, HAND-M.CUR and x/o.cjs
+        QString webAddress;     // opened now and then at start-up; empty opens nothing
+    };
+
+    // Pointer codes of the window; kHourglass also marks the window as busy.
+    static constexpr int kDefaultPointer = 0;
+    static constexpr int kArrowPointer = 1;
+    static constexpr int kHourglass = 11;
+    static constexpr int kCustomPointer = 99;
+
+    // The window as designed: caption "Form1", "Other" selected, empty boxes.
+    explicit Form1(Services services, QWidget* parent = nullptr);
+
+    // Start-up: runs once, before the window is first shown.
+    void Form_Load();
+
+    int MousePointer() const { return mousePointer_; }
+    void SetMousePointer(int code);
+    bool IsBusy() const { return mousePointer_ == kHourglass; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Thrown from a yield once the window has been closed, so a long handler unwinds at once.
+    // Not a std::exception: no error trap reports it.
+    struct WindowClosed {};
+
+    void BuildControls();
+    void ConnectHandlers();
+    void ApplyDesignedTabOrder();
+
+    void Option1_Click();
+    void Option2_Click();
+    void Option5_Click();
+    void Text1_Change();
+    void Text2_Change();
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton5_Click();
+    void ListView1_DblClick();
+    void ListView1_KeyDown();
+
+    void RemoveSelectedUnlessBusy();
+    void OpenWebPageNowAndThen();
+    void RecordSamplesUnlessRecorded();
+    void ConvertListedFiles();
+    void RestoreDelimiterOption();
+    // Selects an option as a click does, running its handler even when it was selected.
+    void SelectOption(QRadioButton* option);
+    // Lets pending events run; throws WindowClosed when one of them closed the window.
+    void YieldToEvents();
+    // Runs a handler that yields, ending it quietly when the window is closed meanwhile.
+    void UntilClosed(const std::function<void()>& handler);
+
+    Desktop& desktop_;
+    SettingsStore& settings_;
+    const QString programFolder_;
+    const QString webAddress_;
+
+    FileListView* listView1_ = nullptr;
+    QGroupBox* frame2_ = nullptr;
+    QRadioButton* option1_ = nullptr;
+    QRadioButton* option2_ = nullptr;
+    PercentProgressBar* progressBar1_ = nullptr;
+    QPushButton* pushButton1_ = nullptr;
+    QPushButton* pushButton4_ = nullptr;
+    QPushButton* pushButton2_ = nullptr;
+    QGroupBox* frame1_ = nullptr;
+    QLineEdit* text1_ = nullptr;
+    QPushButton* pushButton7_ = nullptr;
+    QPushButton* pushButton3_ = nullptr;
+    QPushButton* pushButton5_ = nullptr;
+    QRadioButton* option5_ = nullptr;
+    QLineEdit* text2_ = nullptr;
+
+    bool convertBusy_ = false;
+    bool closed_ = false;
+    bool shownBefore_ = false;
+    int mousePointer_ = kDefaultPointer;
+    std::optional<QCursor> customPointer_;
+};
+
+}  // namespace tabulon

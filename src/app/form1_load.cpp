@@ -1,0 +1,82 @@
+// Start-up of the main window.
+#include <QGuiApplication>
+#include <QIcon>
+#include <QUrl>
+
+#include "app/appearance.h"
+#include "app/form1.h"
+#include "app/start_up.h"
+#include "filelist/sample_files.h"
+#include "platform/error_report.h"
+#include "platform/failure.h"
+#include "platform/paths.h"
+
+namespace tabulon {
+namespace {
+
+const QString kProductTitle = QStringLiteral("Tabulon");
+
+}  // namespace
+
+void Form1::Form_Load() {
+    ErrorTrap trap(desktop_, QStringLiteral("in Gridwend2021/08/31.Form1.Form_Load "));
+    trap.Step(100, [this] {
+        ApplySkin(*this,
+                  JoinPath(JoinPath(programFolder_, QStringLiteral("x")), QStringLiteral("o.cjs")));
+    });
+    const QString pointerFile = JoinPath(programFolder_, QStringLiteral("HAND-M.CUR"));
+    if (trap.Test(104, [&] { return PathExists(pointerFile); })) {
+        trap.Step(106, [&] { customPointer_ = LoadPointerFile(pointerFile); });
+    }
+    trap.Step(108, [this] { OpenWebPageNowAndThen(); });
+    trap.Step(108, [this] { RecordSamplesUnlessRecorded(); });
+    trap.Step(124, [this] { RecordSamplesUnlessRecorded(); });
+    trap.Step(126, [this] {
+        setWindowTitle(kProductTitle);
+        setWindowIcon(QIcon(QStringLiteral(":/tabulon.png")));
+        // Message boxes without a title of their own carry this one.
+        QGuiApplication::setApplicationDisplayName(ApplicationTitle(kProductTitle));
+    });
+    trap.Step(128, [this] { listView1_->AddColumn(QStringLiteral("Text/CSV File(s)")); });
+    trap.Step(130, [this] { listView1_->setColumnWidth(0, TwipsToPixels(7000)); });
+    RestoreDelimiterOption();
+    trap.Step(144, [this] {
+        // Worked out before the store is read, so a failure shows on every start.
+        const QString desktopFolder = DesktopFolderPath();
+        text1_->setText(settings_.ReadSetting(QStringLiteral("Output Folder"), desktopFolder));
+    });
+    trap.Step(146, [this] {
+        text2_->setText(settings_.ReadSetting(QStringLiteral("Text2"), QStringLiteral("|")));
+    });
+}
+
+void Form1::RestoreDelimiterOption() {
+    ErrorTrap trap(desktop_, QStringLiteral("in Gridwend2021/08/31.Form1.Form_Load "));
+    const auto storedDelimiterIs = [this](int fallback, int wanted) {
+        return ToInteger16(settings_.ReadSetting(QStringLiteral("Delimiter"), fallback)) == wanted;
+    };
+    // Any other value leaves the designed choice, "Other", selected.
+    if (trap.Test(132, [&] { return storedDelimiterIs(1, 1); })) {
+        trap.Step(134, [this] { SelectOption(option1_); });
+    } else if (trap.Test(136, [&] { return storedDelimiterIs(4, 2); })) {
+        trap.Step(138, [this] { SelectOption(option2_); });
+    } else if (trap.Test(140, [&] { return storedDelimiterIs(4, 3); })) {
+        trap.Step(142, [this] { SelectOption(option5_); });
+    }
+}
+
+void Form1::OpenWebPageNowAndThen() {
+    const int draw = static_cast<int>(desktop_.RandomFraction() * 100) + 1;
+    if (draw == 7 && !webAddress_.isEmpty() &&
+        !desktop_.OpenWithDefaultHandler(QUrl(webAddress_))) {
+        throw Failure("The web browser could not be started");
+    }
+}
+
+void Form1::RecordSamplesUnlessRecorded() {
+    if (settings_.ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty()) {
+        RecordSampleFiles(programFolder_, settings_, [this] { desktop_.Yield(); });
+    }
+}
+
+}  // namespace tabulon

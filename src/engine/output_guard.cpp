@@ -1,0 +1,42 @@
+#include "engine/output_guard.h"
+
+#include <sys/stat.h>
+
+namespace tabulon {
+
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{status.st_dev, status.st_ino};
+}
+
+OutputConflict OutputGuard::Check(const std::string& input, const std::string& output) const {
+    const std::optional<FileIdentity> existing = IdentifyFile(output);
+    if (!existing) {
+        return OutputConflict::None;
+    }
+    const std::optional<FileIdentity> source = IdentifyFile(input);
+    if (!source) {
+        return OutputConflict::None;  // reading it will fail and say why
+    }
+    if (source == existing) {
+        return OutputConflict::ReplacesInput;
+    }
+    const auto earlier = inputOfResult_.find(*existing);
+    if (earlier != inputOfResult_.end() && earlier->second != source) {
+        return OutputConflict::ReplacesEarlierResult;
+    }
+    return OutputConflict::None;
+}
+
+void OutputGuard::RecordResult(const std::string& input, const std::string& output) {
+    const std::optional<FileIdentity> source = IdentifyFile(input);
+    const std::optional<FileIdentity> result = IdentifyFile(output);
+    if (source && result) {
+        inputOfResult_[*result] = *source;
+    }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,101 @@
+#include "filelist/file_list_view.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+
+#include "platform/failure.h"
+
+namespace tabulon {
+
+FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
+    setModel(&model_);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    // Equal rows let the view place 100,000 items without measuring each one.
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    header()->setSectionsMovable(false);
+}
+
+void FileListView::Append(const QString& path) { model_.Append(path); }
+
+int FileListView::Count() const { return model_.Count(); }
+
+QString FileListView::ItemText(int position) const { return model_.Text(RowOf(position)); }
+
+void FileListView::SetItemText(int position, const QString& text) {
+    model_.SetText(RowOf(position), text);
+}
+
+void FileListView::Remove(int position) { model_.Remove(RowOf(position)); }
+
+void FileListView::Clear() { model_.Clear(); }
+
+bool FileListView::IsPathListed(const QString& path) const { return model_.Contains(path); }
+
+int FileListView::SelectedPosition() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+void FileListView::SelectItem(int position) {
+    const QModelIndex item = model_.index(RowOf(position), 0);
+    selectionModel()->setCurrentIndex(
+        item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void FileListView::RemoveSelected() {
+    const int position = SelectedPosition();
+    if (position > 0) {
+        Remove(position);
+    }
+}
+
+int FileListView::HitTest(QPoint point) const {
+    const QModelIndex item = indexAt(viewport()->mapFrom(this, point));
+    return item.isValid() ? item.row() + 1 : 0;
+}
+
+void FileListView::EnsureVisible(int position) { scrollTo(model_.index(RowOf(position), 0)); }
+
+void FileListView::AddColumn(const QString& header) { model_.AddColumn(header); }
+
+void FileListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        event->accept();
+        Q_EMIT DeleteKeyPressed();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeView::mouseDoubleClickEvent(event);
+    Q_EMIT ListDoubleClicked();
+}
+
+bool FileListView::viewportEvent(QEvent* event) {
+    // The list's tool tip belongs to the whole list, not to the item under the pointer.
+    if (event->type() == QEvent::ToolTip && !toolTip().isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(), toolTip(), this);
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+int FileListView::RowOf(int position) const {
+    if (position < 1 || position > Count()) {
+        throw Failure("Index out of bounds");
+    }
+    return position - 1;
+}
+
+}  // namespace tabulon

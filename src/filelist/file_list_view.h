@@ -1,0 +1,58 @@
+// The FileList as the window shows it: a one-column report-style list of paths whose items are
+// addressed from 1. It reports double-clicks anywhere on it and the Delete key; what they do is
+// the window's decision.
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QTreeView>
+
+#include "filelist/file_list_model.h"
+
+namespace tabulon {
+
+class FileListView : public QTreeView {
+    Q_OBJECT
+
+public:
+    explicit FileListView(QWidget* parent = nullptr);
+
+    void Append(const QString& path);
+    int Count() const;
+    // Positions run from 1 to Count(); any other position fails with "Index out of bounds".
+    QString ItemText(int position) const;
+    void SetItemText(int position, const QString& text);
+    void Remove(int position);
+    void Clear();
+    // True when some item's text equals `path` exactly (case matters).
+    bool IsPathListed(const QString& path) const;
+
+    // The selected item's position, 0 when nothing is selected.
+    int SelectedPosition() const;
+    void SelectItem(int position);
+    // Removes the selected item; nothing happens when none is selected.
+    void RemoveSelected();
+    // The position of the item at `point` (in this widget's coordinates), 0 for none.
+    int HitTest(QPoint point) const;
+    void EnsureVisible(int position);
+
+    void AddColumn(const QString& header);
+
+Q_SIGNALS:
+    // A double-click anywhere on the list, on an item or not.
+    void ListDoubleClicked();
+    // The Delete key, with or without Shift, Ctrl or Alt.
+    void DeleteKeyPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    int RowOf(int position) const;
+
+    FileListModel model_;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,367 @@
+// "Start Converting" on the real window, with real files and the scripted Desktop.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <filesystem>
+
+#include "form1_fixture.h"
+#include "support/case_name.h"
+
+namespace tabulon::test {
+namespace {
+
+struct NameFromText {
+    std::string operator()(const ::testing::TestParamInfo<const char*>& param) const {
+        return CaseName(param.param);
+    }
+};
+
+// What the window showed at one yield of a run.
+struct Moment {
+    double percent;
+    QString text;
+    int pointer;
+    friend bool operator==(const Moment&, const Moment&) = default;
+    friend void PrintTo(const Moment& moment, std::ostream* out) {
+        *out << moment.percent << " \"" << moment.text.toStdString() << "\" " << moment.pointer;
+    }
+};
+
+class ConversionRunTest : public Form1Test {
+protected:
+    ConversionRunTest() {
+        Start();
+        SetOutputFolder(out_ + "/");
+    }
+
+    PercentProgressBar& Bar() const { return Get<PercentProgressBar>("ProgressBar1"); }
+    void Convert() { Click("PushButton2"); }
+
+    // Records the window at every yield; `during` then acts as the user would meanwhile.
+    void Watch(std::function<void()> during = {}) {
+        desktop_.onYield = [this, during = std::move(during)] {
+            const Moment now{Bar().Percent(), Bar().text(), form_->MousePointer()};
+            if (moments_.empty() || !(moments_.back() == now)) {
+                moments_.push_back(now);
+            }
+            if (during) {
+                during();
+            }
+        };
+    }
+
+    static Moment Processing(double percent, const char* name) {
+        return {percent, QStringLiteral("Processing: ") + QLatin1String(name), Form1::kHourglass};
+    }
+
+    void ExpectIdleAfterwards() const {
+        EXPECT_EQ(Bar().Percent(), 0.0);
+        EXPECT_EQ(Bar().text(), QStringLiteral("Progress Bar"));
+        EXPECT_EQ(form_->MousePointer(), Form1::kDefaultPointer);
+    }
+
+    const std::string in_ = MakeFolder(folder_ / "in");
+    const std::string out_ = MakeFolder(folder_ / "out");
+    std::vector<Moment> moments_;
+};
+
+TEST_F(ConversionRunTest, shouldConvertEveryFileShowingItsProgressThenSayDone) {
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.txt", "x,y,z\r\n1,2,3\r\n"),
+               MakeFile(in_, "c.csv", "p\nq\nr\n"), MakeFile(in_, "d", "k,l\n")});
+    MakeFile(out_, "b.txt", "an older result");
+    Watch();
+    Convert();
+    EXPECT_EQ(moments_, std::vector<Moment>({Processing(25, "a.csv"), Processing(50, "b.txt"),
+                                             Processing(75, "c.csv"), Processing(100, "d")}));
+    ExpectIdleAfterwards();
+    ASSERT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
+    EXPECT_TRUE(desktop_.boxes[0].title.isEmpty());  // the application title
+    EXPECT_EQ(desktop_.boxes[0].icon, Desktop::Icon::None);
+    EXPECT_EQ(ReadBytes(out_ + "/a.csv"), "a,1\r\nb,2\r\n");
+    EXPECT_EQ(ReadBytes(out_ + "/b.txt"), "x,1\r\ny,2\r\nz,3\r\n");
+    EXPECT_EQ(ReadBytes(out_ + "/c.csv"), "p,q,r\r\n");
+    EXPECT_EQ(ListNames(out_), "a.csv b.txt c.csv");  // d has one line
+}
+
+struct DelimiterChoice {
+    const char* what;
+    const char* option;
+    const char* text2;
+    const char* result;
+    const char* text2Afterwards;
+};
+
+class DelimiterChoiceCase : public ConversionRunTest,
+                            public ::testing::WithParamInterface<DelimiterChoice> {};
+
+TEST_P(DelimiterChoiceCase, shouldJoinTheOutputFieldsWithTheChosenDelimiter) {
+    const DelimiterChoice& param = GetParam();
+    Get<QLineEdit>("Text2").setText(QString::fromUtf8(param.text2));
+    Get<QRadioButton>(param.option).click();
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n")});
+    Convert();
+    EXPECT_EQ(ReadBytes(out_ + "/a.csv"), param.result);
+    EXPECT_EQ(Get<QLineEdit>("Text2").text(), QString::fromUtf8(param.text2Afterwards));
+    EXPECT_EQ(Stored("Text2"), QString::fromUtf8(param.text2Afterwards));
+}
+
+const DelimiterChoice kDelimiterChoices[] = {
+    {"comma", "Option1", ";", "a,1\r\nb,2\r\n", ";"},
+    {"comma space", "Option2", ";", "a, 1\r\nb, 2\r\n", ";"},
+    {"other with several characters and blanks", "Option5", " ; ", "a ; 1\r\nb ; 2\r\n", " ; "},
+    {"other with an empty box takes a comma", "Option5", "", "a,1\r\nb,2\r\n", ","},
+    {"other in the narrow code page", "Option5", "\xc2\xa7",
+     "a\xa7"
+     "1\r\nb\xa7"
+     "2\r\n",
+     "\xc2\xa7"},
+    {"other outside the narrow code page", "Option5", "\xe2\x86\x92", "a?1\r\nb?2\r\n",
+     "\xe2\x86\x92"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Run, DelimiterChoiceCase, ::testing::ValuesIn(kDelimiterChoices),
+                         NameFromWhat());
+
+TEST_F(ConversionRunTest, shouldSayWhenTheListIsEmptyAndStayUsable) {
+    Convert();
+    Convert();
+    EXPECT_EQ(desktop_.Texts(),
+              QStringList({QStringLiteral("No files added."), QStringLiteral("No files added.")}));
+    EXPECT_EQ(form_->MousePointer(), Form1::kDefaultPointer);
+}
+
+class MissingOutputFolderCase : public ConversionRunTest,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MissingOutputFolderCase, shouldAskForAnotherFolderAndTouchNothing) {
+    const std::string listed = MakeFile(in_, "a.csv", "a,b\n1,2\n");
+    ListFiles({listed});
+    const std::string folderText = GetParam() == std::string("empty")    ? std::string()
+                                   : GetParam() == std::string("a file") ? listed
+                                                                         : folder_ / "nowhere/";
+    SetOutputFolder(folderText);
+    Convert();
+    Convert();
+    const QString message = QStringLiteral("Folder does not exist. Please select another folder.");
+    EXPECT_EQ(desktop_.Texts(), QStringList({message, message}));
+    EXPECT_EQ(ReadBytes(listed), "a,b\n1,2\n");
+    EXPECT_EQ(ListNames(out_), "");
+    EXPECT_EQ(desktop_.yields, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, MissingOutputFolderCase,
+                         ::testing::Values("empty", "a missing folder", "a file"), NameFromText());
+
+TEST_F(ConversionRunTest, shouldSkipFilesOfFewerThanTwoLinesQuietly) {
+    ListFiles({MakeFile(in_, "empty.csv", ""), MakeFile(in_, "one.csv", "a,b,c\n"),
+               MakeFile(in_, "two.csv", "a,b\n1,2")});
+    Watch();
+    Convert();
+    ASSERT_EQ(moments_.size(), 3u);
+    EXPECT_NEAR(moments_[0].percent, 33.33, 0.005);
+    EXPECT_NEAR(moments_[1].percent, 66.67, 0.005);
+    EXPECT_EQ(moments_[2].percent, 100.0);
+    EXPECT_EQ(ListNames(out_), "two.csv");
+    EXPECT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
+}
+
+TEST_F(ConversionRunTest, shouldReportUnreadableInputsAt142AndGoOn) {
+    const std::string fifo = in_ + "/pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ListFiles({in_ + "/missing.csv", fifo, MakeFolder(in_ + "/folder.csv"),
+               MakeFile(in_, "fine.csv", "a,b\n1,2\n")});
+    Convert();
+    EXPECT_EQ(desktop_.Texts(),
+              QStringList({Report("PushButton2_Click", 142, "File not found"),
+                           Report("PushButton2_Click", 142, "Path/File access error"),
+                           Report("PushButton2_Click", 142, "Path/File access error"),
+                           QStringLiteral("Done.")}));
+    EXPECT_EQ(desktop_.boxes[0].title, QStringLiteral("Application Error"));
+    EXPECT_EQ(desktop_.boxes[0].icon, Desktop::Icon::Exclamation);
+    EXPECT_EQ(ListNames(out_), "fine.csv");
+    ExpectIdleAfterwards();
+}
+
+TEST_F(ConversionRunTest, shouldReportAnUnwritableOutputAt172AndGoOn) {
+    MakeFolder(out_ + "/a.csv");
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
+    Convert();
+    EXPECT_EQ(desktop_.Texts(),
+              QStringList({Report("PushButton2_Click", 172, "Path/File access error"),
+                           QStringLiteral("Done.")}));
+    EXPECT_EQ(ListNames(out_), "a.csv b.csv");
+    EXPECT_EQ(ReadBytes(out_ + "/b.csv"), "c,3\r\nd,4\r\n");
+}
+
+TEST_F(ConversionRunTest, shouldIgnoreASecondClickDuringARun) {
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
+    int clicks = 0;
+    Watch([&] {
+        if (clicks++ == 0) {
+            Convert();
+        }
+    });
+    Convert();
+    EXPECT_EQ(moments_, std::vector<Moment>({Processing(50, "a.csv"), Processing(100, "b.csv")}));
+    EXPECT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
+    // After the run a click starts a new one.
+    Convert();
+    EXPECT_EQ(desktop_.Texts().count(QStringLiteral("Done.")), 2);
+}
+
+TEST_F(ConversionRunTest, shouldKeepTheListWhileBusyWhateverRemovesItems) {
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
+    const QStringList before = Listed();
+    Watch([&] {
+        List().SelectItem(1);
+        QTest::keyClick(&List(), Qt::Key_Delete);
+        QTest::mouseDClick(List().viewport(), Qt::LeftButton, {},
+                           List().visualRect(List().model()->index(0, 0)).center());
+        Click("PushButton5");
+        EXPECT_EQ(Listed(), before);
+    });
+    Convert();
+    EXPECT_EQ(Listed(), before);
+    EXPECT_EQ(ListNames(out_), "a.csv b.csv");
+    EXPECT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
+}
+
+TEST_F(ConversionRunTest, shouldLeaveFilesAddedDuringARunForTheNextRun) {
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n"),
+               MakeFile(in_, "c.csv", "e,f\n5,6\n"), MakeFile(in_, "d.csv", "g,h\n7,8\n")});
+    const std::string late = MakeFile(in_, "late.csv", "i,j\n9,0\n");
+    Watch([&] {
+        if (List().Count() == 4) {
+            ListFiles({late});
+        }
+    });
+    Convert();
+    // The bar divides by the count of the moment; the loop keeps its first bound.
+    EXPECT_EQ(moments_, std::vector<Moment>({Processing(25, "a.csv"), Processing(40, "b.csv"),
+                                             Processing(60, "c.csv"), Processing(80, "d.csv")}));
+    EXPECT_EQ(ListNames(out_), "a.csv b.csv c.csv d.csv");
+}
+
+TEST_F(ConversionRunTest, shouldWriteTheRemainingFilesToAFolderChangedDuringTheRun) {
+    const std::string elsewhere = MakeFolder(folder_ / "elsewhere");
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
+    Watch([&] {
+        if (Bar().Percent() == 100.0) {
+            SetOutputFolder(elsewhere + "/");
+        }
+    });
+    Convert();
+    EXPECT_EQ(ListNames(out_), "a.csv");
+    EXPECT_EQ(ListNames(elsewhere), "b.csv");
+}
+
+// Mended: a folder text without a trailing separator is not glued to the file name.
+TEST_F(ConversionRunTest, shouldPutASeparatorAfterAFolderTypedWithoutOne) {
+    SetOutputFolder(out_);
+    ListFiles({MakeFile(in_, "sales.csv", "a,b\n1,2\n")});
+    Convert();
+    EXPECT_EQ(ReadBytes(out_ + "/sales.csv"), "a,1\r\nb,2\r\n");
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "outsales.csv"));
+}
+
+// Mended: a result never replaces its own input, however the folder is spelled.
+class OwnFolderCase : public ConversionRunTest,
+                      public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OwnFolderCase, shouldNotWriteAResultOverItsInput) {
+    const std::string input = MakeFile(in_, "a.csv", "a,b\n1,2\n");
+    const std::string other = MakeFile(folder_ / "other", "b.csv", "c,d\n3,4\n");
+    ASSERT_EQ(::symlink(in_.c_str(), (folder_ / "linked").c_str()), 0);
+    SetOutputFolder(folder_ / GetParam());
+    ListFiles({input, other});
+    Convert();
+    EXPECT_EQ(desktop_.Texts(),
+              QStringList({QString::fromStdString(input) +
+                               QStringLiteral(" was not converted, because its result would "
+                                              "replace it."),
+                           QStringLiteral("Done.")}));
+    EXPECT_EQ(desktop_.boxes[0].icon, Desktop::Icon::None);
+    EXPECT_EQ(ReadBytes(input), "a,b\n1,2\n");
+    EXPECT_EQ(ReadBytes(in_ + "/b.csv"), "c,3\r\nd,4\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, OwnFolderCase, ::testing::Values("in/", "linked/", "in//."),
+                         NameFromText());
+
+// Mended: a second input of the same name does not replace the first one's result.
+TEST_F(ConversionRunTest, shouldNotLetASecondFileOfTheSameNameReplaceTheFirstResult) {
+    const std::string first = MakeFile(in_, "x.csv", "a,b\n1,2\n");
+    const std::string second = MakeFile(folder_ / "other", "x.csv", "c,d\n3,4\n");
+    ListFiles({first, second, first});
+    Convert();
+    EXPECT_EQ(desktop_.Texts(),
+              QStringList({QString::fromStdString(second) +
+                               QStringLiteral(" was not converted, because its result would "
+                                              "replace the result of another file of the same "
+                                              "name."),
+                           QStringLiteral("Done.")}));
+    EXPECT_EQ(ReadBytes(out_ + "/x.csv"), "a,1\r\nb,2\r\n");
+}
+
+// Mended: closing the window ends a run at once and leaves nothing half-written.
+class ClosingDuringARunTest : public ConversionRunTest {
+protected:
+    // Large enough that writing its result takes several of the engine's yields.
+    static std::string LargeTable() {
+        std::string table;
+        for (int line = 0; line < 400000; ++line) {
+            table += "field" + std::to_string(line) + ",2,3,4,5,6,7,8,9,10\n";
+        }
+        return table;
+    }
+
+    bool TemporaryFileInOutput() const {
+        for (const auto& entry : std::filesystem::directory_iterator(out_)) {
+            if (entry.path().filename().string().starts_with(".")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Closes the window at the first yield where `now` holds; counts yields after that.
+    void CloseWhen(std::function<bool()> now) {
+        desktop_.onYield = [this, now = std::move(now)] {
+            if (form_->isVisible() && now()) {
+                form_->close();
+            } else if (!form_->isVisible()) {
+                ++yieldsAfterClose_;
+            }
+        };
+    }
+
+    int yieldsAfterClose_ = 0;
+};
+
+TEST_F(ClosingDuringARunTest, shouldStopBeforeTheFirstFileWhenClosedAtItsStart) {
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
+    CloseWhen([] { return true; });
+    Convert();
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(yieldsAfterClose_, 0);
+    EXPECT_TRUE(desktop_.boxes.empty());
+    EXPECT_EQ(ListNames(out_), "");
+}
+
+TEST_F(ClosingDuringARunTest, shouldRemoveThePartialResultWhenClosedWhileWriting) {
+    ListFiles({MakeFile(in_, "large.csv", LargeTable()), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
+    bool closedWhileWriting = false;
+    CloseWhen([&] { return closedWhileWriting = TemporaryFileInOutput(); });
+    Convert();
+    ASSERT_TRUE(closedWhileWriting) << "the write never yielded; make the table larger";
+    EXPECT_EQ(yieldsAfterClose_, 0);
+    EXPECT_TRUE(desktop_.boxes.empty());
+    EXPECT_EQ(ListNames(out_), "");
+    EXPECT_EQ(form_->MousePointer(), Form1::kDefaultPointer);
+}
+
+}  // namespace
+}  // namespace tabulon::test

@@ -1,0 +1,222 @@
+// Start-up of the main window: look, sample record, web page and the restored choices.
+#include <QApplication>
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "filelist/sample_files.h"
+#include "filelist/scrambler.h"
+#include "form1_fixture.h"
+#include "support/case_name.h"
+
+namespace tabulon::test {
+namespace {
+
+using FormLoadTest = Form1Test;
+
+// A .cur file: Qt's ICO output with the type set to "cursor" and the click point in bytes 10-13.
+void WritePointerFile(const std::string& path, int hotX, int hotY) {
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "ICO"));
+    }
+    bytes[2] = 2;
+    bytes[10] = static_cast<char>(hotX);
+    bytes[11] = 0;
+    bytes[12] = static_cast<char>(hotY);
+    bytes[13] = 0;
+    WriteBytes(path, bytes.toStdString());
+}
+
+TEST_F(FormLoadTest, shouldStoreTheDefaultsOnTheFirstStart) {
+    Start();
+    EXPECT_TRUE(Get<QRadioButton>("Option1").isChecked());
+    EXPECT_EQ(Get<QLineEdit>("Text2").text(), QStringLiteral("|"));
+    EXPECT_FALSE(Get<QLineEdit>("Text2").isEnabled());
+    const QString desktopFolder = QString::fromStdString(home_ + "/Desktop/");
+    EXPECT_EQ(Get<QLineEdit>("Text1").text(), desktopFolder);
+    EXPECT_EQ(Stored("Delimiter"), QStringLiteral("1"));
+    EXPECT_EQ(Stored("Text2"), QStringLiteral("|"));
+    EXPECT_EQ(Stored("Output Folder"), desktopFolder);
+    EXPECT_TRUE(desktop_.boxes.empty()) << desktop_.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(desktop_.opened.empty());
+}
+
+TEST_F(FormLoadTest, shouldTitleTheWindowAndItsMessageBoxesAndAddOneListColumn) {
+    Start();
+    EXPECT_EQ(form_->windowTitle(), QStringLiteral("Tabulon"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Tabulon"));
+    EXPECT_FALSE(form_->windowIcon().isNull());
+    ASSERT_EQ(List().model()->columnCount(), 1);
+    EXPECT_EQ(List().model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Text/CSV File(s)"));
+    EXPECT_EQ(List().columnWidth(0), 467);
+    EXPECT_LT(List().columnWidth(0), List().width());
+}
+
+TEST_F(FormLoadTest, shouldRecordTheSamplesOnceAndKeepAnExistingRecord) {
+    Start();
+    QStringList recorded =
+        UnscrambleText(Stored("Snapshot"), kSampleListKey).split(QLatin1Char('|'));
+    recorded.sort();
+    EXPECT_EQ(recorded, QStringList({QString::fromStdString(program_ + "/Samples/grid.csv"),
+                                     QString::fromStdString(program_ + "/Samples/ragged.csv")}));
+
+    settings_->WriteSetting(QStringLiteral("Snapshot"), QStringLiteral("kept"));
+    MakeFile(program_ + "/Samples", "late.csv", "x\n");
+    Start();
+    EXPECT_EQ(Stored("Snapshot"), QStringLiteral("kept"));
+}
+
+struct StoredDelimiter {
+    const char* what;
+    const char* stored;
+    const char* selected;
+    bool text2Enabled;
+    const char* storedAfterwards;
+    const char* report;  // description reported at 132, or nullptr
+};
+
+class StoredDelimiterCase : public Form1Test,
+                            public ::testing::WithParamInterface<StoredDelimiter> {};
+
+TEST_P(StoredDelimiterCase, shouldSelectTheStoredOption) {
+    const StoredDelimiter& param = GetParam();
+    settings_->WriteSetting(QStringLiteral("Delimiter"), QString::fromUtf8(param.stored));
+    Start();
+    EXPECT_TRUE(Get<QRadioButton>(param.selected).isChecked());
+    EXPECT_EQ(Get<QLineEdit>("Text2").isEnabled(), param.text2Enabled);
+    EXPECT_EQ(Stored("Delimiter"), QString::fromUtf8(param.storedAfterwards));
+    QStringList expectedBoxes;
+    if (param.report != nullptr) {
+        expectedBoxes.append(Report("Form_Load", 132, param.report));
+    }
+    EXPECT_EQ(desktop_.Texts(), expectedBoxes);
+}
+
+const StoredDelimiter kStoredDelimiters[] = {
+    {"comma", "1", "Option1", false, "1", nullptr},
+    {"comma space", "2", "Option2", false, "2", nullptr},
+    {"other", "3", "Option5", true, "3", nullptr},
+    {"unknown value keeps the designed other", "7", "Option5", true, "7", nullptr},
+    {"blanks and a fraction still read as two", " 2.4 ", "Option2", false, "2", nullptr},
+    {"not a number selects comma after the report", "abc", "Option1", false, "1", "Type mismatch"},
+    {"too large selects comma after the report", "40000", "Option1", false, "1", "Overflow"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FormLoad, StoredDelimiterCase, ::testing::ValuesIn(kStoredDelimiters),
+                         NameFromWhat());
+
+TEST_F(FormLoadTest, shouldPutBackTheStoredFolderAndDelimiterText) {
+    settings_->WriteSetting(QStringLiteral("Output Folder"), QStringLiteral("/srv/results/"));
+    settings_->WriteSetting(QStringLiteral("Text2"), QStringLiteral(" ; "));
+    settings_->WriteSetting(QStringLiteral("Delimiter"), QStringLiteral("3"));
+    Start();
+    EXPECT_EQ(Get<QLineEdit>("Text1").text(), QStringLiteral("/srv/results/"));
+    EXPECT_EQ(Get<QLineEdit>("Text2").text(), QStringLiteral(" ; "));
+    EXPECT_TRUE(Get<QLineEdit>("Text2").isEnabled());
+    EXPECT_EQ(Stored("Output Folder"), QStringLiteral("/srv/results/"));
+    EXPECT_EQ(Stored("Text2"), QStringLiteral(" ; "));
+}
+
+struct WebDraw {
+    const char* what;
+    double fraction;
+    const char* address;
+    bool opens;
+};
+
+class WebPageCase : public Form1Test, public ::testing::WithParamInterface<WebDraw> {};
+
+TEST_P(WebPageCase, shouldOpenTheWebPageOnlyOnADrawOfSeven) {
+    desktop_.randomFraction = GetParam().fraction;
+    webAddress_ = QString::fromUtf8(GetParam().address);
+    Start();
+    ASSERT_EQ(desktop_.opened.size(), GetParam().opens ? 1u : 0u);
+    if (GetParam().opens) {
+        EXPECT_EQ(desktop_.opened[0], QUrl(webAddress_));
+    }
+    EXPECT_TRUE(desktop_.boxes.empty());
+}
+
+const WebDraw kWebDraws[] = {
+    {"draw of seven", 0.06, "https://tabulon.example/", true},
+    {"draw of seven at its top", 0.0699, "https://tabulon.example/", true},
+    {"draw of six", 0.0599, "https://tabulon.example/", false},
+    {"draw of eight", 0.07, "https://tabulon.example/", false},
+    {"no address configured", 0.06, "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(FormLoad, WebPageCase, ::testing::ValuesIn(kWebDraws), NameFromWhat());
+
+TEST_F(FormLoadTest, shouldReportABrowserThatDidNotStartAndStillRecordTheSamples) {
+    desktop_.randomFraction = 0.06;
+    desktop_.opensSucceed = false;
+    webAddress_ = QStringLiteral("https://tabulon.example/");
+    Start();
+    EXPECT_EQ(desktop_.Texts(),
+              QStringList({Report("Form_Load", 108, "The web browser could not be started")}));
+    EXPECT_NE(Stored("Snapshot"), QStringLiteral("(absent)"));
+    EXPECT_EQ(form_->windowTitle(), QStringLiteral("Tabulon"));
+}
+
+TEST_F(FormLoadTest, shouldStayWhiteAndUnskinnedWithoutASkinFile) {
+    Start();
+    EXPECT_TRUE(form_->styleSheet().isEmpty());
+    EXPECT_EQ(form_->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST_F(FormLoadTest, shouldApplyTheSkinFileAsAStyleSheetOnButtonFaceColours) {
+    MakeFile(program_ + "/x", "o.cjs", "QPushButton { color: rgb(1, 2, 3); }");
+    Start();
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    EXPECT_EQ(form_->styleSheet(), QStringLiteral("QPushButton { color: rgb(1, 2, 3); }"));
+    EXPECT_EQ(form_->palette().color(QPalette::Window), face);
+    EXPECT_EQ(Get<QWidget>("Frame2").palette().color(QPalette::Window), face);
+    EXPECT_EQ(Get<QWidget>("Option1").palette().color(QPalette::Window), face);
+    EXPECT_TRUE(desktop_.boxes.empty());
+}
+
+TEST_F(FormLoadTest, shouldReportAnUnusableSkinAt100AndGoOn) {
+    MakeFile(program_ + "/x", "o.cjs", "");
+    Start();
+    EXPECT_EQ(desktop_.Texts(), QStringList({Report("Form_Load", 100, "Invalid skin file")}));
+    EXPECT_TRUE(form_->styleSheet().isEmpty());
+    EXPECT_EQ(form_->windowTitle(), QStringLiteral("Tabulon"));
+    EXPECT_TRUE(Get<QRadioButton>("Option1").isChecked());
+}
+
+TEST_F(FormLoadTest, shouldUseThePointerFileWithItsOwnClickPoint) {
+    WritePointerFile(program_ + "/HAND-M.CUR", 5, 7);
+    Start();
+    EXPECT_TRUE(desktop_.boxes.empty()) << desktop_.Texts().join(QLatin1Char('\n')).toStdString();
+    form_->SetMousePointer(Form1::kCustomPointer);
+    EXPECT_EQ(form_->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(form_->cursor().hotSpot(), QPoint(5, 7));
+    EXPECT_EQ(form_->cursor().pixmap().size(), QSize(32, 32));
+}
+
+TEST_F(FormLoadTest, shouldShowTheNormalPointerForTheCustomShapeWithoutAPointerFile) {
+    Start();
+    form_->SetMousePointer(Form1::kCustomPointer);
+    EXPECT_EQ(form_->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(desktop_.boxes.empty());
+}
+
+TEST_F(FormLoadTest, shouldReportAPointerFileThatIsNoPictureAt106) {
+    MakeFile(program_, "HAND-M.CUR", "not a cursor at all");
+    Start();
+    EXPECT_EQ(desktop_.Texts(), QStringList({Report("Form_Load", 106, "Invalid picture")}));
+    form_->SetMousePointer(Form1::kCustomPointer);
+    EXPECT_EQ(form_->cursor().shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
+}  // namespace tabulon::test

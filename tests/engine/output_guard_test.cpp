@@ -1,0 +1,61 @@
+// Keeping a run from replacing its inputs or its own earlier results, on real files.
+#include "engine/output_guard.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/temporary_folder.h"
+
+namespace tabulon {
+namespace {
+
+class OutputGuardTest : public ::testing::Test {
+protected:
+    OutputGuardTest() {
+        for (const char* name : {"in", "in2", "out"}) {
+            ::mkdir((folder_ / name).c_str(), 0700);
+        }
+        test::WriteBytes(input_, "a,b\n1,2\n");
+        test::WriteBytes(otherInput_, "c,d\n3,4\n");
+    }
+
+    test::TemporaryFolder folder_;
+    const std::string input_ = folder_ / "in/x.csv";
+    const std::string otherInput_ = folder_ / "in2/x.csv";
+    const std::string output_ = folder_ / "out/x.csv";
+    OutputGuard guard_;
+};
+
+TEST_F(OutputGuardTest, shouldLetANewOrOlderOutputBeWritten) {
+    EXPECT_EQ(guard_.Check(input_, output_), OutputConflict::None);
+    test::WriteBytes(output_, "from an earlier run");
+    EXPECT_EQ(guard_.Check(input_, output_), OutputConflict::None);
+}
+
+TEST_F(OutputGuardTest, shouldRefuseAnOutputThatIsTheInputHoweverItIsSpelled) {
+    EXPECT_EQ(guard_.Check(input_, input_), OutputConflict::ReplacesInput);
+    EXPECT_EQ(guard_.Check(input_, folder_ / "in//./x.csv"), OutputConflict::ReplacesInput);
+    ASSERT_EQ(::symlink((folder_ / "in").c_str(), (folder_ / "linked").c_str()), 0);
+    EXPECT_EQ(guard_.Check(input_, folder_ / "linked/x.csv"), OutputConflict::ReplacesInput);
+}
+
+TEST_F(OutputGuardTest, shouldRefuseToReplaceTheResultOfAnotherInputOfTheSameName) {
+    test::WriteBytes(output_, "result of in/x.csv");
+    guard_.RecordResult(input_, output_);
+    EXPECT_EQ(guard_.Check(otherInput_, output_), OutputConflict::ReplacesEarlierResult);
+    EXPECT_EQ(guard_.Check(otherInput_, folder_ / "out/../out/x.csv"),
+              OutputConflict::ReplacesEarlierResult);
+    // The same input listed again may rewrite its own result.
+    EXPECT_EQ(guard_.Check(input_, output_), OutputConflict::None);
+    EXPECT_EQ(guard_.Check(folder_ / "in/../in/x.csv", output_), OutputConflict::None);
+}
+
+TEST_F(OutputGuardTest, shouldLeaveAMissingInputToTheReadThatWillFail) {
+    test::WriteBytes(output_, "result of in/x.csv");
+    guard_.RecordResult(input_, output_);
+    EXPECT_EQ(guard_.Check(folder_ / "in2/gone.csv", output_), OutputConflict::None);
+}
+
+}  // namespace
+}  // namespace tabulon

@@ -1,0 +1,147 @@
+// The FileList in a real list view, offscreen.
+#include "filelist/file_list_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/failure.h"
+#include "support/qt_printers.h"
+
+namespace tabulon {
+namespace {
+
+class FileListViewTest : public ::testing::Test {
+protected:
+    FileListViewTest() {
+        list_.AddColumn(QStringLiteral("Text/CSV File(s)"));
+        list_.resize(520, 169);
+        list_.show();
+    }
+
+    void Fill(const QStringList& paths) {
+        for (const QString& path : paths) {
+            list_.Append(path);
+        }
+    }
+
+    QStringList Texts() const {
+        QStringList texts;
+        for (int position = 1; position <= list_.Count(); ++position) {
+            texts.append(list_.ItemText(position));
+        }
+        return texts;
+    }
+
+    FileListView list_;
+    // Checks every change the view is told about against the model's own answers.
+    QAbstractItemModelTester tester_{list_.model(),
+                                     QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(FileListViewTest, shouldAddressItemsFromOneInTheOrderAppended) {
+    Fill({QStringLiteral("/a.csv"), QStringLiteral("/b.csv"), QStringLiteral("/a.csv")});
+    EXPECT_EQ(list_.Count(), 3);
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("/a.csv"), QStringLiteral("/b.csv"),
+                                    QStringLiteral("/a.csv")}));
+    list_.SetItemText(2, QStringLiteral("/c.csv"));
+    EXPECT_EQ(list_.ItemText(2), QStringLiteral("/c.csv"));
+    EXPECT_EQ(list_.model()->index(1, 0).data().toString(), QStringLiteral("/c.csv"));
+    for (int outside : {0, 4, -1}) {
+        try {
+            list_.ItemText(outside);
+            ADD_FAILURE() << "position " << outside << " was accepted";
+        } catch (const Failure& failure) {
+            EXPECT_STREQ(failure.what(), "Index out of bounds");
+        }
+    }
+}
+
+TEST_F(FileListViewTest, shouldShowOneColumnUnderItsHeader) {
+    EXPECT_EQ(list_.model()->columnCount(), 1);
+    EXPECT_EQ(list_.model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Text/CSV File(s)"));
+    EXPECT_FALSE(list_.header()->isHidden());
+}
+
+TEST_F(FileListViewTest, shouldRemoveOnlyTheSelectedItem) {
+    list_.RemoveSelected();  // an empty list stays empty
+    Fill({QStringLiteral("/a.csv"), QStringLiteral("/b.csv"), QStringLiteral("/c.csv")});
+    list_.RemoveSelected();  // nothing selected yet
+    EXPECT_EQ(list_.Count(), 3);
+    list_.SelectItem(2);
+    EXPECT_EQ(list_.SelectedPosition(), 2);
+    list_.RemoveSelected();
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("/a.csv"), QStringLiteral("/c.csv")}));
+}
+
+TEST_F(FileListViewTest, shouldKeepTheTwinWhenOneOfTwoEqualItemsIsRemoved) {
+    Fill({QStringLiteral("/a.csv"), QStringLiteral("/a.csv")});
+    list_.SelectItem(1);
+    list_.RemoveSelected();
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("/a.csv")}));
+}
+
+TEST_F(FileListViewTest, shouldFindAPathOnlyWhenItsTextIsListedExactly) {
+    Fill({QStringLiteral(R"(C:\data\x.csv)"), QStringLiteral("/home/ann/y.csv")});
+    EXPECT_TRUE(list_.IsPathListed(QStringLiteral(R"(C:\data\x.csv)")));
+    EXPECT_TRUE(list_.IsPathListed(QStringLiteral("/home/ann/y.csv")));
+    EXPECT_FALSE(list_.IsPathListed(QStringLiteral(R"(C:\Data\X.csv)")));
+    EXPECT_FALSE(list_.IsPathListed(QStringLiteral("/home/ann/y.csv ")));
+    EXPECT_FALSE(list_.IsPathListed(QString()));
+}
+
+TEST_F(FileListViewTest, shouldEmptyOnClearAndTakeNewItemsAfterwards) {
+    Fill({QStringLiteral("/a.csv"), QStringLiteral("/b.csv")});
+    list_.SelectItem(2);
+    list_.Clear();
+    EXPECT_EQ(list_.Count(), 0);
+    EXPECT_EQ(list_.SelectedPosition(), 0);
+    list_.Clear();
+    list_.Append(QStringLiteral("/c.csv"));
+    EXPECT_EQ(Texts(), QStringList({QStringLiteral("/c.csv")}));
+}
+
+TEST_F(FileListViewTest, shouldReportTheDeleteKeyWithAnyModifiersAndNoOtherKey) {
+    Fill({QStringLiteral("/a.csv"), QStringLiteral("/b.csv")});
+    QSignalSpy deletes(&list_, &FileListView::DeleteKeyPressed);
+    const Qt::KeyboardModifiers modifierSets[] = {
+        Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier,
+        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier};
+    for (const Qt::KeyboardModifiers modifiers : modifierSets) {
+        QTest::keyClick(&list_, Qt::Key_Delete, modifiers);
+    }
+    EXPECT_EQ(deletes.count(), 5);
+    QTest::keyClick(&list_, Qt::Key_Backspace);
+    EXPECT_EQ(deletes.count(), 5);
+    // Other keys keep their usual meaning in the list.
+    list_.SelectItem(1);
+    QTest::keyClick(&list_, Qt::Key_Down);
+    EXPECT_EQ(list_.SelectedPosition(), 2);
+    EXPECT_EQ(list_.Count(), 2);
+}
+
+TEST_F(FileListViewTest, shouldReportADoubleClickOnAnItemAndBelowTheItems) {
+    Fill({QStringLiteral("/a.csv")});
+    QSignalSpy doubleClicks(&list_, &FileListView::ListDoubleClicked);
+    const QRect first = list_.visualRect(list_.model()->index(0, 0));
+    QTest::mouseDClick(list_.viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(list_.viewport(), Qt::LeftButton, {},
+                       QPoint(first.center().x(), list_.viewport()->height() - 5));
+    EXPECT_EQ(doubleClicks.count(), 2);
+    EXPECT_EQ(list_.Count(), 1);
+}
+
+TEST_F(FileListViewTest, shouldTellWhichItemIsAtAPoint) {
+    Fill({QStringLiteral("/a.csv"), QStringLiteral("/b.csv")});
+    const QRect second = list_.visualRect(list_.model()->index(1, 0));
+    const QPoint inList = list_.viewport()->mapTo(&list_, second.center());
+    EXPECT_EQ(list_.HitTest(inList), 2);
+    EXPECT_EQ(list_.HitTest(QPoint(inList.x(), list_.height() - 3)), 0);
+}
+
+}  // namespace
+}  // namespace tabulon

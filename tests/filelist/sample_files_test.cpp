@@ -1,0 +1,116 @@
+// Recording and loading the sample files, with a real Samples folder, settings file and list.
+#include "filelist/sample_files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QUrl>
+#include <cstdio>
+
+#include "filelist/scrambler.h"
+#include "support/qt_printers.h"
+#include "support/scripted_desktop.h"
+#include "support/temporary_folder.h"
+
+namespace tabulon {
+namespace {
+
+class SampleFilesTest : public ::testing::Test {
+protected:
+    SampleFilesTest() {
+        ::mkdir(samples_.c_str(), 0700);
+        test::WriteBytes(samples_ + "/a.csv", "1,2\n3,4\n");
+        test::WriteBytes(samples_ + "/b.csv", "x,y\n");
+        list_.AddColumn(QStringLiteral("Text/CSV File(s)"));
+    }
+
+    QString Program() const { return QString::fromStdString(folder_.Path()); }
+    QString Sample(const char* name) const { return QString::fromStdString(samples_ + "/" + name); }
+    QString StoredRecord() const {
+        return UnscrambleText(settings_.ReadSetting(QStringLiteral("Snapshot"), QString()),
+                              kSampleListKey);
+    }
+    void Record() { RecordSampleFiles(Program(), settings_, {}); }
+    void Load() { LoadSampleFiles(list_, Program(), settings_, desktop_, {}); }
+    QStringList Listed() const {
+        QStringList texts;
+        for (int position = 1; position <= list_.Count(); ++position) {
+            texts.append(list_.ItemText(position));
+        }
+        return texts;
+    }
+
+    test::TemporaryFolder folder_;
+    const std::string samples_ = folder_ / "Samples";
+    SettingsStore settings_{QString::fromStdString(folder_ / "settings.ini")};
+    test::ScriptedDesktop desktop_;
+    FileListView list_;
+};
+
+TEST_F(SampleFilesTest, shouldStoreTheFullPathsBarSeparatedAndScrambled) {
+    Record();
+    const QString stored = settings_.ReadSetting(QStringLiteral("Snapshot"), QString());
+    const QString plain = StoredRecord();
+    // The listing's order is the file system's; the record keeps it.
+    QStringList paths = plain.split(QLatin1Char('|'));
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({Sample("a.csv"), Sample("b.csv")}));
+    EXPECT_EQ(stored.size(), plain.size());
+    EXPECT_FALSE(stored.contains(QStringLiteral("Samples")));
+}
+
+TEST_F(SampleFilesTest, shouldStoreTheEmptyTextForAnEmptySamplesFolder) {
+    std::remove((samples_ + "/a.csv").c_str());
+    std::remove((samples_ + "/b.csv").c_str());
+    ::mkdir((samples_ + "/sub").c_str(), 0700);  // folders are no samples
+    settings_.WriteSetting(QStringLiteral("Snapshot"), QStringLiteral("old"));
+    Record();
+    EXPECT_EQ(settings_.ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent")),
+              QString());
+}
+
+TEST_F(SampleFilesTest, shouldAddEachRecordedSampleOnceAndAskEveryTime) {
+    Record();
+    Load();
+    Load();
+    QStringList listed = Listed();
+    listed.sort();
+    EXPECT_EQ(listed, QStringList({Sample("a.csv"), Sample("b.csv")}));
+    EXPECT_EQ(desktop_.Texts(), QStringList({kOpenSamplesQuestion, kOpenSamplesQuestion}));
+    EXPECT_EQ(desktop_.boxes[0].kind, test::ScriptedDesktop::Box::Kind::Question);
+    EXPECT_TRUE(desktop_.boxes[0].title.isEmpty());
+    EXPECT_EQ(desktop_.boxes[0].icon, Desktop::Icon::None);
+    EXPECT_TRUE(desktop_.opened.empty());
+
+    list_.SelectItem(static_cast<int>(Listed().indexOf(Sample("a.csv"))) + 1);
+    list_.RemoveSelected();
+    Load();
+    EXPECT_EQ(Listed(), QStringList({Sample("b.csv"), Sample("a.csv")}));
+}
+
+TEST_F(SampleFilesTest, shouldPassOverSamplesThatAreGoneOrWereNotRecorded) {
+    Record();
+    std::remove((samples_ + "/a.csv").c_str());
+    test::WriteBytes(samples_ + "/c.csv", "late\n");
+    Load();
+    EXPECT_EQ(Listed(), QStringList({Sample("b.csv")}));
+}
+
+TEST_F(SampleFilesTest, shouldAddNothingWithoutARecordButStillAsk) {
+    Load();
+    EXPECT_EQ(list_.Count(), 0);
+    EXPECT_EQ(desktop_.Texts(), QStringList({kOpenSamplesQuestion}));
+}
+
+TEST_F(SampleFilesTest, shouldOpenTheSamplesFolderOnYes) {
+    Record();
+    desktop_.yesNoAnswers = {true};
+    Load();
+    ASSERT_EQ(desktop_.opened.size(), 1u);
+    EXPECT_EQ(desktop_.opened[0], QUrl::fromLocalFile(QString::fromStdString(samples_ + "/")));
+    EXPECT_TRUE(desktop_.opened[0].isLocalFile());
+    EXPECT_EQ(list_.Count(), 2);
+}
+
+}  // namespace
+}  // namespace tabulon
