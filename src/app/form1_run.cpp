@@ -101,7 +101,7 @@ void Form1::ConvertListedFiles() {
         }
         std::optional<TextLines> lines;
         trap.Step(142, [&] { lines.emplace(ReadTextLines(EngineText(input), yield)); });
-        if (trap.Test(144, [&] { return !lines || lines->size() < 2; })) {
+        if (trap.Test(144, [&] { return !lines || lines->CountLines(2) < 2; })) {
             continue;
         }
         std::optional<TransposedText> result;
