@@ -3,6 +3,7 @@
 #include <QFile>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/form1.h"
 #include "engine/output_guard.h"
@@ -16,6 +17,10 @@ namespace tabulon {
 namespace {
 
 std::string EngineText(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+std::string_view BytesOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
 
 // Why a listed file was passed over to keep data safe; empty when it may be converted.
 QString RefusalFor(OutputConflict conflict, const QString& input) {
@@ -61,18 +66,18 @@ void Form1::ConvertListedFiles() {
         return;
     }
 
-    std::string delimiter;
+    QByteArray delimiter;
     if (trap.Test(108, [this] { return option1_->isChecked(); })) {
-        trap.Step(110, [&] { delimiter = ","; });
+        trap.Step(110, [&] { delimiter = QByteArrayLiteral(","); });
     } else if (trap.Test(112, [this] { return option2_->isChecked(); })) {
-        trap.Step(114, [&] { delimiter = ", "; });
+        trap.Step(114, [&] { delimiter = QByteArrayLiteral(", "); });
     } else if (trap.Test(116, [this] { return option5_->isChecked(); })) {
         trap.Step(116, [this] {
             if (text2_->text().isEmpty()) {
                 text2_->setText(QStringLiteral(","));
             }
         });
-        trap.Step(118, [&] { delimiter = text2_->text().toLatin1().toStdString(); });
+        trap.Step(118, [&] { delimiter = text2_->text().toLatin1(); });
     }
 
     const YieldFunction yield = [this] { YieldToEvents(); };
@@ -105,7 +110,7 @@ void Form1::ConvertListedFiles() {
             continue;
         }
         std::optional<TransposedText> result;
-        trap.Step(146, [&] { result.emplace(TransposeLines(*lines, delimiter, yield)); });
+        trap.Step(146, [&] { result.emplace(TransposeLines(*lines, BytesOf(delimiter), yield)); });
         if (result) {
             trap.Step(172, [&] {
                 WriteTextFile(*result, EngineText(output), yield);
