@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "filelist/sample_files.h"
-#include "platform/error_report.h"
 
 namespace tabulon {
 namespace {
@@ -188,12 +187,21 @@ void Form1::YieldToEvents() {
     }
 }
 
-void Form1::UntilClosed(const std::function<void()>& handler) {
+void Form1::RunTrapped(const char* handler, const std::function<void(ErrorTrap&)>& body,
+                       const std::function<void()>& settle) {
+    ErrorTrap trap(desktop_,
+                   QStringLiteral("in Gridwend2021/08/31.Form1.%1 ").arg(QLatin1String(handler)));
     try {
-        handler();
+        body(trap);
     } catch (const WindowClosed&) {
-        convertBusy_ = false;
-        SetMousePointer(kDefaultPointer);
+        if (settle) {
+            settle();
+        }
+    } catch (const std::exception& failure) {
+        trap.ReportUnlabelled(failure);
+        if (settle) {
+            settle();
+        }
     }
 }
 
@@ -221,8 +229,7 @@ void Form1::Text1_Change() {
 void Form1::Text2_Change() { settings_.WriteSetting(QStringLiteral("Text2"), text2_->text()); }
 
 void Form1::PushButton3_Click() {
-    UntilClosed([this] {
-        ErrorTrap trap(desktop_, QStringLiteral("in Gridwend2021/08/31.Form1.PushButton3_Click "));
+    RunTrapped("PushButton3_Click", [this](ErrorTrap& trap) {
         trap.Step(100, [this] {
             LoadSampleFiles(*listView1_, programFolder_, settings_, desktop_,
                             [this] { YieldToEvents(); });
@@ -232,10 +239,11 @@ void Form1::PushButton3_Click() {
 }
 
 void Form1::PushButton5_Click() {
-    ErrorTrap trap(desktop_, QStringLiteral("in Gridwend2021/08/31.Form1.PushButton5_Click "));
-    if (trap.Test(100, [this] { return !IsBusy(); })) {
-        trap.Step(100, [this] { listView1_->Clear(); });
-    }
+    RunTrapped("PushButton5_Click", [this](ErrorTrap& trap) {
+        if (trap.Test(100, [this] { return !IsBusy(); })) {
+            trap.Step(100, [this] { listView1_->Clear(); });
+        }
+    });
 }
 
 void Form1::ListView1_DblClick() { RemoveSelectedUnlessBusy(); }

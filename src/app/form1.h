@@ -15,6 +15,7 @@
 #include "app/percent_progress_bar.h"
 #include "filelist/file_list_view.h"
 #include "platform/desktop.h"
+#include "platform/error_report.h"
 #include "platform/settings_store.h"
 
 namespace tabulon {
@@ -77,14 +78,18 @@ private:
     void RemoveSelectedUnlessBusy();
     void OpenWebPageNowAndThen();
     void RecordSamplesUnlessRecorded();
-    void ConvertListedFiles();
-    void RestoreDelimiterOption();
+    void LoadInSteps(ErrorTrap& trap);
+    void ConvertListedFiles(ErrorTrap& trap);
+    void RestoreDelimiterOption(ErrorTrap& trap);
     // Selects an option as a click does, running its handler even when it was selected.
     void SelectOption(QRadioButton* option);
     // Lets pending events run; throws WindowClosed when one of them closed the window.
     void YieldToEvents();
-    // Runs a handler that yields, ending it quietly when the window is closed meanwhile.
-    void UntilClosed(const std::function<void()>& handler);
+    // Runs a trapped handler of this window: its steps report their own failures, a failure
+    // outside any step is reported at label 0, and a close of the window during one of its
+    // yields ends it quietly. `settle` runs when the handler is cut short either way.
+    void RunTrapped(const char* handler, const std::function<void(ErrorTrap&)>& body,
+                    const std::function<void()>& settle = {});
 
     Desktop& desktop_;
     SettingsStore& settings_;

@@ -7,7 +7,6 @@
 #include "app/form1.h"
 #include "app/start_up.h"
 #include "filelist/sample_files.h"
-#include "platform/error_report.h"
 #include "platform/failure.h"
 #include "platform/paths.h"
 
@@ -19,7 +18,10 @@ const QString kProductTitle = QStringLiteral("Tabulon");
 }  // namespace
 
 void Form1::Form_Load() {
-    ErrorTrap trap(desktop_, QStringLiteral("in Gridwend2021/08/31.Form1.Form_Load "));
+    RunTrapped("Form_Load", [this](ErrorTrap& trap) { LoadInSteps(trap); });
+}
+
+void Form1::LoadInSteps(ErrorTrap& trap) {
     trap.Step(100, [this] {
         ApplySkin(*this,
                   JoinPath(JoinPath(programFolder_, QStringLiteral("x")), QStringLiteral("o.cjs")));
@@ -39,7 +41,7 @@ void Form1::Form_Load() {
     });
     trap.Step(128, [this] { listView1_->AddColumn(QStringLiteral("Text/CSV File(s)")); });
     trap.Step(130, [this] { listView1_->setColumnWidth(0, TwipsToPixels(7000)); });
-    RestoreDelimiterOption();
+    RestoreDelimiterOption(trap);
     trap.Step(144, [this] {
         // Worked out before the store is read, so a failure shows on every start.
         const QString desktopFolder = DesktopFolderPath();
@@ -50,8 +52,7 @@ void Form1::Form_Load() {
     });
 }
 
-void Form1::RestoreDelimiterOption() {
-    ErrorTrap trap(desktop_, QStringLiteral("in Gridwend2021/08/31.Form1.Form_Load "));
+void Form1::RestoreDelimiterOption(ErrorTrap& trap) {
     const auto storedDelimiterIs = [this](int fallback, int wanted) {
         return ToInteger16(settings_.ReadSetting(QStringLiteral("Delimiter"), fallback)) == wanted;
     };

@@ -10,7 +10,6 @@
 #include "engine/text_file.h"
 #include "engine/transpose.h"
 #include "folders/folder_queries.h"
-#include "platform/error_report.h"
 #include "platform/paths.h"
 
 namespace tabulon {
@@ -43,11 +42,16 @@ QString RefusalFor(OutputConflict conflict, const QString& input) {
 }  // namespace
 
 void Form1::PushButton2_Click() {
-    UntilClosed([this] { ConvertListedFiles(); });
+    RunTrapped(
+        "PushButton2_Click", [this](ErrorTrap& trap) { ConvertListedFiles(trap); },
+        [this] {
+            // Cut short: nothing of the run may stay busy.
+            convertBusy_ = false;
+            SetMousePointer(kDefaultPointer);
+        });
 }
 
-void Form1::ConvertListedFiles() {
-    ErrorTrap trap(desktop_, QStringLiteral("in Gridwend2021/08/31.Form1.PushButton2_Click "));
+void Form1::ConvertListedFiles(ErrorTrap& trap) {
     if (trap.Test(100, [this] { return convertBusy_; })) {
         return;
     }
@@ -118,6 +122,9 @@ void Form1::ConvertListedFiles() {
             });
         }
     }
+    // A close that came in during the last file ends the run here: once the modal "Done." is
+    // up, the window could no longer be closed.
+    YieldToEvents();
     trap.Step(178, [this] { SetMousePointer(kDefaultPointer); });
     trap.Step(176, [this] { progressBar1_->SetPercent(0); });
     trap.Step(180, [this] { progressBar1_->SetText(QStringLiteral("Progress Bar")); });

@@ -2,7 +2,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QRadioButton>
 #include <QTest>
 #include <filesystem>
@@ -349,6 +351,22 @@ TEST_F(ClosingDuringARunTest, shouldStopBeforeTheFirstFileWhenClosedAtItsStart) 
     EXPECT_EQ(yieldsAfterClose_, 0);
     EXPECT_TRUE(desktop_.boxes.empty());
     EXPECT_EQ(ListNames(out_), "");
+}
+
+TEST_F(ClosingDuringARunTest, shouldEndWithoutDoneWhenTheCloseArrivesDuringTheLastFile) {
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
+    // The close is queued while the last file is converted, as the window system would deliver
+    // it, and only reaches the window at the next turn of the event loop.
+    desktop_.onYield = [this] {
+        QCoreApplication::processEvents();
+        if (Bar().Percent() == 100.0 && form_->isVisible()) {
+            QMetaObject::invokeMethod(form_.get(), &QWidget::close, Qt::QueuedConnection);
+        }
+    };
+    Convert();
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_TRUE(desktop_.boxes.empty());
+    EXPECT_EQ(ListNames(out_), "a.csv b.csv");
 }
 
 TEST_F(ClosingDuringARunTest, shouldRemoveThePartialResultWhenClosedWhileWriting) {

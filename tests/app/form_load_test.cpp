@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <filesystem>
 
 #include "filelist/sample_files.h"
 #include "filelist/scrambler.h"
@@ -73,6 +74,13 @@ TEST_F(FormLoadTest, shouldRecordTheSamplesOnceAndKeepAnExistingRecord) {
     MakeFile(program_ + "/Samples", "late.csv", "x\n");
     Start();
     EXPECT_EQ(Stored("Snapshot"), QStringLiteral("kept"));
+}
+
+TEST_F(FormLoadTest, shouldStartQuietlyWithoutASamplesFolderAndRecordNothingYet) {
+    std::filesystem::remove_all(program_ + "/Samples");
+    Start();
+    EXPECT_TRUE(desktop_.boxes.empty()) << desktop_.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Stored("Snapshot"), QString());
 }
 
 struct StoredDelimiter {

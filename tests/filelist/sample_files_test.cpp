@@ -6,6 +6,7 @@
 
 #include <QUrl>
 #include <cstdio>
+#include <filesystem>
 
 #include "filelist/scrambler.h"
 #include "support/qt_printers.h"
@@ -64,6 +65,13 @@ TEST_F(SampleFilesTest, shouldStoreTheEmptyTextForAnEmptySamplesFolder) {
     std::remove((samples_ + "/b.csv").c_str());
     ::mkdir((samples_ + "/sub").c_str(), 0700);  // folders are no samples
     settings_.WriteSetting(QStringLiteral("Snapshot"), QStringLiteral("old"));
+    Record();
+    EXPECT_EQ(settings_.ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent")),
+              QString());
+}
+
+TEST_F(SampleFilesTest, shouldStoreTheEmptyTextWithoutASamplesFolder) {
+    std::filesystem::remove_all(samples_);
     Record();
     EXPECT_EQ(settings_.ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent")),
               QString());

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# A person's session in a real window: start Tabulon under Xvfb with a fresh home, load the
+# samples, answer No, start converting, close "Done." and check the Desktop folder's files.
+#   convert_samples.sh PROGRAM TRANSPOSE_FILE SCREENSHOT_FOLDER
+set -euo pipefail
+program=$1
+reference=$2
+shots=$3
+source "$(dirname "$0")/session.sh"
+mkdir -p "$shots"
+rm -f "$shots"/e2e-*.png
+
+start_display
+start_program "$program"
+
+click_load_samples
+wait_for 20 box_open || fail "no question after loading the samples"
+answer_box Escape # No
+import -window root "$shots/e2e-samples-loaded.png"
+
+click_start_converting
+wait_for 60 box_open || fail "no Done. box after converting"
+import -window root "$shots/e2e-done.png"
+answer_box Return
+
+samples="$(dirname "$program")/Samples"
+expected="$work/expected"
+mkdir -p "$expected"
+for sample in "$samples"/*; do
+  name=$(basename "$sample")
+  "$reference" "$sample" "$expected/$name" ","
+  [ -f "$expected/$name" ] || continue
+  [ -f "$desktop/$name" ] || fail "$name is not on the Desktop"
+  cmp "$expected/$name" "$desktop/$name" || fail "$name differs from the engine's result"
+done
+[ "$(ls -A "$desktop")" = "$(ls -A "$expected")" ] ||
+  fail "the Desktop holds $(ls -A "$desktop" | tr '\n' ' ')"
+kill -0 "$program_pid" || fail "the program ended early"
+echo "PASS: $(ls "$desktop" | wc -l) transposed samples on the Desktop; screenshots in $shots"

@@ -1,0 +1,77 @@
+# Shared by the real-window tests (sourced): a private Xvfb display, a fresh home with a Desktop
+# folder, the program under test, and small helpers to wait, click and find message boxes.
+# Everything started here is stopped when the script exits.
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -z "${shots:-}" ] || import -window root "$shots/e2e-failure-$(basename "$0" .sh).png" || true
+  [ ! -f "$work/program.log" ] || cat "$work/program.log" >&2
+  exit 1
+}
+
+# Waits up to $1 seconds for the command that follows to succeed.
+wait_for() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+
+# Xvfb picks a free display and tells us its number.
+start_display() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  pids+=($!)
+  wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work/display")"
+  export HOME="$work/home"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$HOME/Desktop" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
+  desktop="$HOME/Desktop"
+}
+
+# Starts the program and waits for its window; sets `program_pid` and `window`.
+start_program() {
+  "$1" >"$work/program.log" 2>&1 &
+  program_pid=$!
+  pids+=("$program_pid")
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tabulon$' | head -n1) ||
+    fail "no window titled Tabulon"
+}
+
+# Message boxes carry the application title too; the one that is not the main window.
+box_id() {
+  xdotool search --onlyvisible --name '^Tabulon$' 2>/dev/null | grep -vx "$window" | head -n1
+}
+box_open() { [ -n "$(box_id)" ]; }
+box_closed() { [ -z "$(box_id)" ]; }
+
+# Presses a key in the open message box, then waits for it to go.
+answer_box() {
+  xdotool windowfocus --sync "$(box_id)" key "$1"
+  wait_for 20 box_closed || fail "the box stayed open after $1"
+}
+
+# Clicks the middle of a control given in window pixels (left, top, width, height).
+click_control() {
+  xdotool mousemove --window "$window" $(($1 + $3 / 2)) $(($2 + $4 / 2)) click 1
+}
+click_load_samples() { click_control 272 218 256 27; }
+click_start_converting() { click_control 8 365 520 27; }
