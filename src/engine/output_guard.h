@@ -8,13 +8,17 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace tabulon {
 
 struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
-    auto operator<=>(const FileIdentity&) const = default;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    friend bool operator<(const FileIdentity& a, const FileIdentity& b) {
+        return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
+    }
 };
 
 // The identity of the file `path` names (links followed); none when it cannot be looked at.

@@ -65,7 +65,7 @@ QStringList Form1Test::Listed() const {
 std::string Form1Test::MakeFile(const std::string& folder, const std::string& name,
                                 std::string_view bytes) {
     MakeFolder(folder);
-    const std::string path = folder + "/" + name;
+    std::string path = folder + "/" + name;
     WriteBytes(path, bytes);
     return path;
 }
