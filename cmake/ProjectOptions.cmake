@@ -15,6 +15,11 @@ target_compile_definitions(tabulon_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
   QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_CONTEXTLESS_CONNECT
   QT_NO_KEYWORDS)
+# GCC 12 at -O3 reports "literal" + std::string as an overlapping copy (GCC bug 105651); the
+# warning is false there and would break optimised builds under -Werror.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tabulon_options INTERFACE -Wno-restrict)
+endif()
 if(TABULON_SANITIZE)
   target_compile_options(tabulon_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
