@@ -22,6 +22,9 @@ public:
     std::size_t CountLines(std::size_t limit = SIZE_MAX) const;
     // The whole text; padding follows it (see ByteBuffer).
     std::string_view Bytes() const { return bytes_.View(); }
+    // True when the file was shortened by someone else while being read: what was lost reads
+    // as zeros, and no result may be made from it.
+    bool Damaged() const { return bytes_.Damaged(); }
 
     class Iterator {
     public:

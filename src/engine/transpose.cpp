@@ -10,6 +10,7 @@
 #include "engine/byte_scan.h"
 #include "engine/transpose_detail.h"
 #include "platform/byte_buffer.h"
+#include "platform/failure.h"
 
 namespace tabulon {
 namespace detail {
@@ -286,9 +287,11 @@ template <class Scan>
 class GatherPlan : public EmissionPlan {
 public:
     // `lineLengths` holds how many fields each line has, in any order.
-    GatherPlan(std::vector<LineCursor<Scan>> cursors, std::vector<std::size_t> lineLengths,
-               std::string_view delimiter, std::size_t columns)
-        : cursors_(std::move(cursors)),
+    GatherPlan(const TextLines& lines, std::vector<LineCursor<Scan>> cursors,
+               std::vector<std::size_t> lineLengths, std::string_view delimiter,
+               std::size_t columns)
+        : lines_(lines),
+          cursors_(std::move(cursors)),
           lineLengths_(std::move(lineLengths)),
           delimiter_(delimiter),
           columns_(columns) {
@@ -305,6 +308,11 @@ public:
         const Piece delimiter = delimiter_.Padded();
         auto nextLineLength = lineLengths_.begin();
         for (std::size_t column = 0; column < columns_; ++column) {
+            // Cursors over lost bytes no longer agree with the line lengths: stop (the caller
+            // fails the result) before one is asked for a field past its end.
+            if (lines_.Damaged()) {
+                return;
+            }
             // Plain locals: stores through `to` could alias anything reached through members.
             LineCursor<Scan>* const first = cursors.data();
             LineCursor<Scan>* const last = first + cursors.size();
@@ -328,6 +336,7 @@ public:
     }
 
 private:
+    const TextLines& lines_;
     std::vector<LineCursor<Scan>> cursors_;
     std::vector<std::size_t> lineLengths_;  // distinct, ascending
     Delimiter delimiter_;
@@ -367,7 +376,7 @@ Planned PlanGather(const TextLines& lines, std::string_view delimiter, std::size
         return {};
     }
     return {fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
-            std::make_unique<GatherPlan<Scan>>(std::move(cursors), std::move(lineLengths),
+            std::make_unique<GatherPlan<Scan>>(lines, std::move(cursors), std::move(lineLengths),
                                                delimiter, columns)};
 }
 
@@ -470,7 +479,7 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
     if (!planned.plan) {
         planned = PlanScatter<Scan>(lines, delimiter, columns, pacer);
     }
-    return {planned.size, std::move(planned.plan)};
+    return {planned.size, std::move(planned.plan), &lines};
 }
 
 template TransposedText Transpose<PortableScan>(const TextLines&, std::string_view, Strategy,
@@ -482,8 +491,9 @@ template TransposedText Transpose<Sse2Scan>(const TextLines&, std::string_view, 
 }  // namespace detail
 
 TransposedText::TransposedText() = default;
-TransposedText::TransposedText(std::uint64_t size, std::unique_ptr<const detail::EmissionPlan> plan)
-    : size_(size), plan_(std::move(plan)) {}
+TransposedText::TransposedText(std::uint64_t size, std::unique_ptr<const detail::EmissionPlan> plan,
+                               const TextLines* source)
+    : size_(size), plan_(std::move(plan)), source_(source) {}
 TransposedText::TransposedText(TransposedText&&) noexcept = default;
 TransposedText& TransposedText::operator=(TransposedText&&) noexcept = default;
 TransposedText::~TransposedText() = default;
@@ -491,6 +501,9 @@ TransposedText::~TransposedText() = default;
 void TransposedText::WriteTo(ByteSink& sink, Pacer& pacer) const {
     if (plan_) {
         plan_->Emit(sink, pacer);
+    }
+    if (source_ != nullptr && source_->Damaged()) {
+        throw Failure("Input past end of file");
     }
 }
 

@@ -22,19 +22,22 @@ class EmissionPlan;
 class TransposedText {
 public:
     TransposedText();
-    TransposedText(std::uint64_t size, std::unique_ptr<const detail::EmissionPlan> plan);
+    TransposedText(std::uint64_t size, std::unique_ptr<const detail::EmissionPlan> plan,
+                   const TextLines* source);
     TransposedText(TransposedText&&) noexcept;
     TransposedText& operator=(TransposedText&&) noexcept;
     ~TransposedText();
 
     std::uint64_t size() const { return size_; }
-    // Puts every byte of the text into `sink`, each at its offset.
+    // Puts every byte of the text into `sink`, each at its offset. Fails with "Input past end of
+    // file" when the lines it reads were cut short meanwhile, so no such result is kept.
     void WriteTo(ByteSink& sink, Pacer& pacer) const;
     std::string ToString() const;
 
 private:
     std::uint64_t size_ = 0;
     std::unique_ptr<const detail::EmissionPlan> plan_;
+    const TextLines* source_ = nullptr;
 };
 
 // Input fields are cut at every comma, with no quoting. The first line's field count fixes the

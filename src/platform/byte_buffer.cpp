@@ -1,6 +1,7 @@
 #include "platform/byte_buffer.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -25,10 +26,33 @@ ByteBuffer::ByteBuffer(std::size_t size) {
     size_ = size;
 }
 
+ByteBuffer ByteBuffer::MapFile(int fd, std::size_t size) {
+    ByteBuffer buffer;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t length = (size + kPadding + page - 1) / page * page;
+    // Zero pages first, then the file over their start: the padding stays zero even when the
+    // file ends exactly on a page boundary.
+    void* block = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        return buffer;
+    }
+    buffer.data_ = static_cast<char*>(block);
+    buffer.mapped_ = length;
+    buffer.guard_ = std::make_unique<BusErrorGuard>(buffer.data_, size);
+    if (!buffer.guard_->Active() ||
+        ::mmap(block, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) ==
+            MAP_FAILED) {
+        return ByteBuffer();
+    }
+    buffer.size_ = size;
+    return buffer;
+}
+
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, 0)) {}
+      mapped_(std::exchange(other.mapped_, 0)),
+      guard_(std::move(other.guard_)) {}
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
     if (this != &other) {
@@ -36,6 +60,7 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         mapped_ = std::exchange(other.mapped_, 0);
+        guard_ = std::move(other.guard_);
     }
     return *this;
 }
@@ -50,6 +75,7 @@ void ByteBuffer::Shrink(std::size_t size) {
 }
 
 void ByteBuffer::Release() noexcept {
+    guard_.reset();
     if (data_ != nullptr) {
         ::munmap(data_, mapped_);
     }

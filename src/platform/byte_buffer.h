@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
+
+#include "platform/bus_error_guard.h"
 
 namespace tabulon {
 
@@ -14,6 +17,9 @@ public:
     ByteBuffer() = default;
     // Uninitialised contents, zeroed padding; throws Failure("Out of memory") when it cannot.
     explicit ByteBuffer(std::size_t size);
+    // The first `size` bytes of the open file `fd`, mapped read-only in place of a copy, with
+    // zeroed padding after them. Empty when the file cannot be mapped and guarded; read instead.
+    static ByteBuffer MapFile(int fd, std::size_t size);
     ByteBuffer(ByteBuffer&& other) noexcept;
     ByteBuffer& operator=(ByteBuffer&& other) noexcept;
     ByteBuffer(const ByteBuffer&) = delete;
@@ -24,6 +30,9 @@ public:
     const char* data() const { return data_; }
     std::size_t size() const { return size_; }
     std::string_view View() const { return {data_, size_}; }
+    // True when the bytes came from a file that lost part of them while mapped (see
+    // BusErrorGuard); what was lost reads as zeros.
+    bool Damaged() const { return guard_ && guard_->Damaged(); }
 
     // Drops the bytes past `size` (at most the current size) and zeroes them as padding.
     void Shrink(std::size_t size);
@@ -34,6 +43,7 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t mapped_ = 0;
+    std::unique_ptr<BusErrorGuard> guard_;
 };
 
 }  // namespace tabulon

@@ -21,6 +21,12 @@ namespace {
 
 // Large enough to stream at full speed, small enough for the pacer to yield between chunks.
 constexpr std::size_t kChunk = std::size_t{8} << 20;
+// Files from this size on are mapped instead of read.
+constexpr off_t kMapFrom = off_t{1} << 20;
+
+off_t HalfOfMemory() {
+    return static_cast<off_t>(::sysconf(_SC_PHYS_PAGES) / 2) * ::sysconf(_SC_PAGESIZE);
+}
 
 class FileDescriptor {
 public:
@@ -148,6 +154,17 @@ ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer) {
         throw Failure("Path/File access error");
     }
 
+    // A large file is mapped rather than copied: its pages are already in memory, and fresh
+    // pages for a copy cost more than the copy itself. One too large to hold is read, and so
+    // fails plainly for want of memory instead of thrashing.
+    if (status.st_size >= kMapFrom && status.st_size <= HalfOfMemory()) {
+        ByteBuffer mapped =
+            ByteBuffer::MapFile(file.Get(), static_cast<std::size_t>(status.st_size));
+        if (mapped.data() != nullptr) {
+            pacer.Tick(mapped.size());
+            return mapped;
+        }
+    }
     ByteBuffer buffer(static_cast<std::size_t>(status.st_size));
     std::size_t filled = 0;
     for (;;) {

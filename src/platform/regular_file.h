@@ -10,8 +10,8 @@
 
 namespace tabulon {
 
-// Reads a whole regular file. A folder, FIFO, socket or device fails at once instead of
-// blocking or reading without end.
+// Reads a whole regular file (a large one is mapped; see ByteBuffer::Damaged). A folder, FIFO,
+// socket or device fails at once instead of blocking or reading without end.
 ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer);
 
 // Creates or replaces `path` with what `produce` writes into the sink it is given. The bytes go

@@ -92,6 +92,61 @@ TEST(ReadTextLines, shouldReportOutOfMemoryForAFileTooLargeToHold) {
     EXPECT_EQ(FailureOf([&] { ReadTextLines(huge); }), "Out of memory");
 }
 
+// A table large enough to be mapped rather than copied: `lines` rows of `fields` fields.
+std::string LargeTable(int lines, int fields) {
+    std::string text;
+    for (int line = 0; line < lines; ++line) {
+        for (int field = 0; field < fields; ++field) {
+            if (field != 0) {
+                text += ',';
+            }
+            text += std::to_string(line * fields + field);
+        }
+        text += line % 3 == 0 ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+TEST(ReadTextLines, shouldReadALargeFileExactlyAsTheSameTextInMemory) {
+    TemporaryFolder folder;
+    for (const auto& [lines, fields] : {std::pair{20, 40000}, std::pair{200000, 3}}) {
+        const std::string text = LargeTable(lines, fields);
+        ASSERT_GT(text.size(), std::size_t{1} << 20);
+        WriteBytes(folder / "large.csv", text);
+        const TextLines read = ReadTextLines(folder / "large.csv");
+        EXPECT_EQ(read.Bytes(), text);
+        EXPECT_FALSE(read.Damaged());
+        WriteTextFile(TransposeLines(read, ";"), folder / "out.csv");
+        EXPECT_EQ(ReadBytes(folder / "out.csv"),
+                  TransposeLines(TextLines::FromText(text), ";").ToString());
+    }
+}
+
+TEST(WriteTextFile, shouldRefuseAResultOfAFileThatWasCutShortWhileBeingRead) {
+    TemporaryFolder folder;
+    // Wide files are gathered, tall ones scattered; cut short before and after planning.
+    for (const auto& [lines, fields] : {std::pair{20, 40000}, std::pair{200000, 3}}) {
+        for (const bool beforePlanning : {true, false}) {
+            const std::string input = folder / "input.csv";
+            const std::string target = folder / "out.csv";
+            WriteBytes(input, LargeTable(lines, fields));
+            WriteBytes(target, "the old result");
+            const TextLines read = ReadTextLines(input);
+            if (beforePlanning) {
+                ASSERT_EQ(::truncate(input.c_str(), 1000), 0);
+            }
+            const TransposedText result = TransposeLines(read, ",");
+            if (!beforePlanning) {
+                ASSERT_EQ(::truncate(input.c_str(), 1000), 0);
+            }
+            EXPECT_EQ(FailureOf([&] { WriteTextFile(result, target); }), "Input past end of file");
+            EXPECT_TRUE(read.Damaged());
+            EXPECT_EQ(ReadBytes(target), "the old result");
+            EXPECT_EQ(ListNames(folder.Path()), "input.csv out.csv");
+        }
+    }
+}
+
 TEST(WriteTextFile, shouldWriteExactlyTheTextAndReplaceTheWholeOldContent) {
     TemporaryFolder folder;
     const std::string target = folder / "out.csv";
