@@ -30,7 +30,7 @@ void OnBusError(int signal, siginfo_t* info, void*) {
         if (begin == 0 || address < begin || address >= slot.end.load()) {
             continue;
         }
-        void* page = reinterpret_cast<void*>(address & ~(pageSize - 1));
+        void* page = static_cast<char*>(info->si_addr) - (address % pageSize);
         if (::mmap(page, pageSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
             MAP_FAILED) {
             slot.damaged.store(true);
