@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,13 +11,14 @@
 
 #include "platform/failure.h"
 #include "platform/regular_file.h"
+#include "platform/system_path.h"
 
 namespace tabulon {
 namespace {
 
 QByteArray ReadFileBytes(const QString& path) {
     Pacer pacer;
-    const ByteBuffer bytes = ReadWholeFile(QFile::encodeName(path).toStdString(), pacer);
+    const ByteBuffer bytes = ReadWholeFile(SystemPath(path).toStdString(), pacer);
     return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 

@@ -1,6 +1,5 @@
 // The conversion run of "Start Converting".
 #include <QDir>
-#include <QFile>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,11 +10,12 @@
 #include "engine/transpose.h"
 #include "folders/folder_queries.h"
 #include "platform/paths.h"
+#include "platform/system_path.h"
 
 namespace tabulon {
 namespace {
 
-std::string EngineText(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string EngineText(const QString& path) { return SystemPath(path).toStdString(); }
 
 std::string_view BytesOf(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};

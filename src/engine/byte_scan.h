@@ -17,6 +17,11 @@ inline constexpr std::size_t kBlock = 64;
 // Bits below `count` (count < 64).
 inline std::uint64_t LowBits(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
 
+// The mask of a block that holds only `left` bytes of data: bits for the padding are dropped.
+inline std::uint64_t WithinData(std::uint64_t mask, std::size_t left) {
+    return left < kBlock ? mask & LowBits(left) : mask;
+}
+
 struct PortableScan {
     // How often `byte` occurs in data[0, size).
     static std::size_t Count(const char* data, std::size_t size, char byte) {

@@ -155,10 +155,7 @@ bool ForEachLine(std::string_view text, OnLine&& onLine) {
     const char* data = text.data();
     const char* lineStart = data;
     for (std::size_t at = 0; at < text.size(); at += kBlock) {
-        std::uint64_t lineFeeds = Scan::Matches(data + at, '\n');
-        if (text.size() - at < kBlock) {
-            lineFeeds &= LowBits(text.size() - at);
-        }
+        std::uint64_t lineFeeds = WithinData(Scan::Matches(data + at, '\n'), text.size() - at);
         for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
             const char* lineFeed = data + at + LowestBit(lineFeeds);
             if (!onLine(lineStart, DropCarriageReturn(lineStart, lineFeed))) {
@@ -180,10 +177,8 @@ void ForEachField(std::string_view text, std::size_t columns, Pacer& pacer, OnFi
     std::size_t column = 0;
     bool firstLine = true;
     for (std::size_t at = 0; at < text.size(); at += kBlock) {
-        std::uint64_t separators = Scan::MatchesEither(data + at, ',', '\n');
-        if (text.size() - at < kBlock) {
-            separators &= LowBits(text.size() - at);
-        }
+        std::uint64_t separators =
+            WithinData(Scan::MatchesEither(data + at, ',', '\n'), text.size() - at);
         for (; separators != 0; separators &= separators - 1) {
             const char* separator = data + at + LowestBit(separators);
             if (*separator == ',') {
@@ -225,10 +220,7 @@ KeptFields KeepFields(const char* start, const char* end, std::size_t columns) {
     // Rare: the line has more fields than the first. Its columns-th comma ends what is kept.
     std::size_t seen = 0;
     for (const char* block = start;; block += kBlock) {
-        std::uint64_t mask = Scan::Matches(block, ',');
-        if (Distance(block, end) < kBlock) {
-            mask &= LowBits(Distance(block, end));
-        }
+        std::uint64_t mask = WithinData(Scan::Matches(block, ','), Distance(block, end));
         const auto here = static_cast<std::size_t>(std::popcount(mask));
         if (seen + here >= columns) {
             for (std::size_t skip = columns - 1 - seen; skip > 0; --skip) {

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <QFile>
+#include "platform/system_path.h"
 
 namespace tabulon {
 
@@ -22,11 +22,11 @@ QString JoinPath(const QString& folder, const QString& name, PathStyle style) {
 }
 
 bool PathExists(const QString& path) {
-    if (path.isEmpty()) {
+    if (path.isEmpty() || !IsValidPathText(path)) {
         return false;
     }
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    return ::stat(SystemPath(path).constData(), &status) == 0;
 }
 
 }  // namespace tabulon
