@@ -1,0 +1,28 @@
+// The floor for transpose_file: reads the input whole and writes the same bytes whole, through
+// the same reading and the same replacing of the output that a conversion uses. No conversion
+// can be faster than this on the same files:
+//   floor_file INPUT OUTPUT
+#include <cstdio>
+#include <exception>
+
+#include "platform/byte_sink.h"
+#include "platform/failure.h"
+#include "platform/pacer.h"
+#include "platform/regular_file.h"
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: floor_file INPUT OUTPUT\n");
+        return 2;
+    }
+    try {
+        tabulon::Pacer pacer;
+        const tabulon::ByteBuffer bytes = tabulon::ReadWholeFile(argv[1], pacer);
+        tabulon::ReplaceFile(
+            argv[2], [&](tabulon::ByteSink& sink) { sink.WriteAt(0, bytes.View()); }, pacer);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s\n", tabulon::DescribeException(failure).c_str());
+        return 1;
+    }
+    return 0;
+}
