@@ -1,6 +1,8 @@
 // Converts one file exactly as the conversion run does, for benchmarks and comparisons:
-//   transpose_file INPUT OUTPUT [DELIMITER]
+//   transpose_file INPUT OUTPUT [DELIMITER [THREADS [BUDGET_MIB]]]
+// THREADS 0 (the default) takes one per core; BUDGET_MIB sets the engine's memory budget.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -9,9 +11,17 @@
 #include "platform/failure.h"
 
 int main(int argc, char* argv[]) {
-    if (argc < 3 || argc > 4) {
-        std::fprintf(stderr, "usage: transpose_file INPUT OUTPUT [DELIMITER]\n");
+    if (argc < 3 || argc > 6) {
+        std::fprintf(stderr,
+                     "usage: transpose_file INPUT OUTPUT [DELIMITER [THREADS [BUDGET_MIB]]]\n");
         return 2;
+    }
+    tabulon::EngineLimits limits;
+    if (argc > 4) {
+        limits.threads = static_cast<unsigned>(std::strtoul(argv[4], nullptr, 10));
+    }
+    if (argc > 5) {
+        limits.memoryBudget = std::strtoull(argv[5], nullptr, 10) << 20;
     }
     try {
         const tabulon::TextLines lines = tabulon::ReadTextLines(argv[1]);
@@ -19,7 +29,7 @@ int main(int argc, char* argv[]) {
             return 0;
         }
         const tabulon::TransposedText result =
-            tabulon::TransposeLines(lines, argc == 4 ? argv[3] : ",");
+            tabulon::TransposeLines(lines, argc > 3 ? argv[3] : ",", {}, limits);
         tabulon::WriteTextFile(result, argv[2]);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "%s\n", tabulon::DescribeException(failure).c_str());

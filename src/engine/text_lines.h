@@ -22,6 +22,8 @@ public:
     std::size_t CountLines(std::size_t limit = SIZE_MAX) const;
     // The whole text; padding follows it (see ByteBuffer).
     std::string_view Bytes() const { return bytes_.View(); }
+    // Brings bytes [offset, offset + length) into memory ahead of reading them (see ByteBuffer).
+    void Prefetch(std::size_t offset, std::size_t length) const { bytes_.Prefetch(offset, length); }
     // True when the file was shortened by someone else while being read: what was lost reads
     // as zeros, and no result may be made from it.
     bool Damaged() const { return bytes_.Damaged(); }

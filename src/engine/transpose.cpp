@@ -1,6 +1,7 @@
 #include "engine/transpose.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "engine/transpose_detail.h"
 #include "platform/byte_buffer.h"
 #include "platform/failure.h"
+#include "platform/work_crew.h"
 
 namespace tabulon {
 namespace detail {
@@ -20,6 +22,12 @@ namespace {
 // and scattering into the output lines is as fast or faster (measured with bench/ on tables of
 // 10 to 1,000 columns: the two meet between 20 and 100 lines per column) and needs less memory.
 constexpr std::size_t kGatherLinesPerColumn = 64;
+
+// Input is read a piece this large at a time: brought in from the disk, scanned, and then the
+// pacer may yield. Small enough to read in a few milliseconds even from a slow disk.
+constexpr std::size_t kInputPiece = std::size_t{1} << 20;
+// A thread more pays once it has this much input to work on.
+constexpr std::size_t kLeastBytesPerThread = std::size_t{4} << 20;
 
 // Output is collected in memory this large before it goes to the sink: big enough for few,
 // large writes, small enough to stay in cache.
@@ -143,92 +151,143 @@ const char* DropCarriageReturn(const char* lineStart, const char* lineFeed) {
     return lineFeed != lineStart && lineFeed[-1] == '\r' ? lineFeed - 1 : lineFeed;
 }
 
-template <class Scan>
-std::size_t CountFields(std::string_view line) {
-    return line.empty() ? 0 : Scan::Count(line.data(), line.size(), ',') + 1;
-}
-
-// Calls onLine(start, end) for every line, `end` excluding the terminator, while it returns
-// true. Returns whether every line was seen.
-template <class Scan, class OnLine>
-bool ForEachLine(std::string_view text, OnLine&& onLine) {
-    const char* data = text.data();
-    const char* lineStart = data;
-    for (std::size_t at = 0; at < text.size(); at += kBlock) {
-        std::uint64_t lineFeeds = WithinData(Scan::Matches(data + at, '\n'), text.size() - at);
-        for (; lineFeeds != 0; lineFeeds &= lineFeeds - 1) {
-            const char* lineFeed = data + at + LowestBit(lineFeeds);
-            if (!onLine(lineStart, DropCarriageReturn(lineStart, lineFeed))) {
-                return false;
-            }
-            lineStart = lineFeed + 1;
-        }
-    }
-    return lineStart == data + text.size() || onLine(lineStart, data + text.size());
-}
-
-// Calls onField(firstLine, column, start, end) for each field whose column is below `columns`,
-// reading the text once from front to back.
-template <class Scan, class OnField>
-void ForEachField(std::string_view text, std::size_t columns, Pacer& pacer, OnField&& onField) {
-    const char* data = text.data();
-    const char* lineStart = data;
-    const char* fieldStart = data;
-    std::size_t column = 0;
-    bool firstLine = true;
-    for (std::size_t at = 0; at < text.size(); at += kBlock) {
-        std::uint64_t separators =
-            WithinData(Scan::MatchesEither(data + at, ',', '\n'), text.size() - at);
-        for (; separators != 0; separators &= separators - 1) {
-            const char* separator = data + at + LowestBit(separators);
-            if (*separator == ',') {
-                if (column < columns) {
-                    onField(firstLine, column, fieldStart, separator);
-                }
-                ++column;
-                fieldStart = separator + 1;
-                continue;
-            }
-            const char* lineEnd = DropCarriageReturn(lineStart, separator);
-            // An empty line has no fields at all, not one empty field.
-            if (lineEnd != lineStart && column < columns) {
-                onField(firstLine, column, fieldStart, lineEnd);
-            }
-            column = 0;
-            firstLine = false;
-            lineStart = fieldStart = separator + 1;
-        }
-        pacer.Tick(kBlock);
-    }
-    if (lineStart != data + text.size() && column < columns) {
-        onField(firstLine, column, fieldStart, data + text.size());
-    }
-}
-
-// A line trimmed to its first `columns` fields.
-struct KeptFields {
-    const char* end;
-    std::size_t count;
+// A part of the input that starts at a line's start; the parts of one input follow each other.
+struct Range {
+    std::size_t begin = 0;
+    std::size_t end = 0;
 };
 
-template <class Scan>
-KeptFields KeepFields(const char* start, const char* end, std::size_t columns) {
-    const std::size_t commas = Scan::Count(start, Distance(start, end), ',');
-    if (commas < columns) {
-        return {end, commas + 1};
-    }
-    // Rare: the line has more fields than the first. Its columns-th comma ends what is kept.
-    std::size_t seen = 0;
-    for (const char* block = start;; block += kBlock) {
-        std::uint64_t mask = WithinData(Scan::Matches(block, ','), Distance(block, end));
-        const auto here = static_cast<std::size_t>(std::popcount(mask));
-        if (seen + here >= columns) {
-            for (std::size_t skip = columns - 1 - seen; skip > 0; --skip) {
-                mask &= mask - 1;
-            }
-            return {block + std::countr_zero(mask), columns};
+// Calls scan(from, to) on [begin, end) a piece at a time, bringing each piece in first and
+// recording it with the pacer after, so no step waits long for the disk or holds the window.
+// Pieces start on block boundaries counted from `begin`; stops early when scan returns false.
+template <class ScanPiece>
+bool InPieces(const TextLines& lines, std::size_t begin, std::size_t end, Pacer& pacer,
+              ScanPiece&& scan) {
+    for (std::size_t at = begin; at < end; at += kInputPiece) {
+        const std::size_t to = std::min(end, at + kInputPiece);
+        lines.Prefetch(at, to - at);
+        const bool more = scan(at, to);
+        pacer.Tick(to - at);
+        if (!more) {
+            return false;
         }
-        seen += here;
+    }
+    return true;
+}
+
+// The first line's end (its line feed, or the end of the text) and its number of commas.
+template <class Scan>
+std::pair<std::size_t, std::size_t> MeasureFirstLine(const TextLines& lines, Pacer& pacer) {
+    const char* data = lines.Bytes().data();
+    const std::size_t size = lines.Bytes().size();
+    std::size_t end = size;
+    std::size_t commas = 0;
+    InPieces(lines, 0, size, pacer, [&](std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; at += kBlock) {
+            const std::uint64_t lineFeeds = WithinData(Scan::Matches(data + at, '\n'), to - at);
+            const std::uint64_t before =
+                lineFeeds == 0 ? ~std::uint64_t{0} : LowBits(LowestBit(lineFeeds));
+            commas += static_cast<std::size_t>(
+                std::popcount(WithinData(Scan::Matches(data + at, ','), to - at) & before));
+            if (lineFeeds != 0) {
+                end = at + LowestBit(lineFeeds);
+                return false;
+            }
+        }
+        return true;
+    });
+    return {end, commas};
+}
+
+// The start of the first line that begins at or after `at`, or the end of the text.
+std::size_t LineStartFrom(const TextLines& lines, std::size_t at, Pacer& pacer) {
+    if (at == 0) {
+        return 0;
+    }
+    const char* data = lines.Bytes().data();
+    std::size_t found = lines.Bytes().size();
+    InPieces(lines, at - 1, found, pacer, [&](std::size_t from, std::size_t to) {
+        const void* lineFeed = std::memchr(data + from, '\n', to - from);
+        if (lineFeed == nullptr) {
+            return true;
+        }
+        found = Distance(data, static_cast<const char*>(lineFeed)) + 1;
+        return false;
+    });
+    return found;
+}
+
+// Cuts the input into `count` ranges of about equal size at line starts; the first holds the
+// first line whole. Ranges may be empty.
+std::vector<Range> SplitAtLines(const TextLines& lines, std::size_t count, Pacer& pacer) {
+    const std::size_t size = lines.Bytes().size();
+    std::vector<Range> ranges(count);
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t end =
+            i + 1 == count
+                ? size
+                : std::max(begin,
+                           LineStartFrom(lines, std::max<std::size_t>(size / count * (i + 1), 1),
+                                         pacer));
+        ranges[i] = {begin, end};
+        begin = end;
+    }
+    return ranges;
+}
+
+// How many pieces of work an input is cut into, and how many threads do them.
+struct WorkShare {
+    std::size_t pieces = 1;
+    unsigned threads = 1;
+};
+
+WorkShare ShareFor(const TextLines& lines, const EngineLimits& limits) {
+    if (limits.threads != 0) {
+        return {limits.threads, limits.threads};
+    }
+    const unsigned threads = ThreadsFor(lines.Bytes().size() / kLeastBytesPerThread);
+    return {threads, threads};
+}
+
+// Calls onField(firstLine, column, start, end) for each field of `range` whose column is below
+// `columns`, reading the range once from front to back.
+template <class Scan, class OnField>
+void ForEachField(const TextLines& lines, Range range, std::size_t columns, Pacer& pacer,
+                  OnField&& onField) {
+    const char* data = lines.Bytes().data();
+    const char* lineStart = data + range.begin;
+    const char* fieldStart = lineStart;
+    std::size_t column = 0;
+    bool firstLine = range.begin == 0;
+    InPieces(lines, range.begin, range.end, pacer, [&](std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; at += kBlock) {
+            std::uint64_t separators =
+                WithinData(Scan::MatchesEither(data + at, ',', '\n'), to - at);
+            for (; separators != 0; separators &= separators - 1) {
+                const char* separator = data + at + LowestBit(separators);
+                if (*separator == ',') {
+                    if (column < columns) {
+                        onField(firstLine, column, fieldStart, separator);
+                    }
+                    ++column;
+                    fieldStart = separator + 1;
+                    continue;
+                }
+                const char* lineEnd = DropCarriageReturn(lineStart, separator);
+                // An empty line has no fields at all, not one empty field.
+                if (lineEnd != lineStart && column < columns) {
+                    onField(firstLine, column, fieldStart, lineEnd);
+                }
+                column = 0;
+                firstLine = false;
+                lineStart = fieldStart = separator + 1;
+            }
+        }
+        return true;
+    });
+    if (lineStart != data + range.end && column < columns) {
+        onField(firstLine, column, fieldStart, data + range.end);
     }
 }
 
@@ -274,19 +333,171 @@ private:
     const char* end_;
 };
 
-// Produces the output front to back, taking the next field of every line in turn.
+// A line as gather keeps it: its fields up to the first line's count end at `end`.
+struct KeptLine {
+    const char* start;
+    const char* end;
+    std::size_t fields;
+};
+
+// Output lines are produced in sections of whole output lines, one section a piece of work.
+// Section s starts at output line (column) `first[s]`; every kept line with more fields than
+// that has the start of that field recorded.
+struct GatherSections {
+    std::vector<std::size_t> first;  // ascending; first[0] = 0
+    std::size_t columns = 0;         // the end of the last section
+};
+
+// What planning one range of lines for a gather found.
+struct GatherRange {
+    std::vector<KeptLine> lines;
+    // For every kept line, where field first[s] starts, for s = 1 ...; null when it has none.
+    std::vector<const char*> starts;
+    std::uint64_t fieldBytes = 0;
+    std::uint64_t fields = 0;
+    // Per section: field bytes and fields of the output lines before it.
+    std::vector<std::uint64_t> bytesBefore;
+    std::vector<std::uint64_t> fieldsBefore;
+};
+
+// Walks the lines of one range, counting each line's commas a block at a time and noting where
+// the section starts and the first line's field count fall. Gives up (false) past `lineLimit`
+// kept lines.
+template <class Scan>
+class GatherPlanner {
+public:
+    GatherPlanner(const GatherSections& sections, std::size_t lineLimit, GatherRange& out)
+        : sections_(sections),
+          lineLimit_(lineLimit),
+          out_(out),
+          starts_(sections.first.size(), nullptr),
+          full_(lineLimit == 0) {
+        // Targets are comma counts: the first[s]-th comma ends field first[s] - 1; the one
+        // matching the column count ends what is kept.
+        for (std::size_t s = 1; s < sections.first.size(); ++s) {
+            targets_.push_back(sections.first[s]);
+        }
+        targets_.push_back(sections.columns);
+        out_.bytesBefore.assign(sections.first.size(), 0);
+        out_.fieldsBefore.assign(sections.first.size(), 0);
+    }
+
+    bool Plan(const TextLines& lines, Range range, Pacer& pacer) {
+        const char* data = lines.Bytes().data();
+        lineStart_ = data + range.begin;
+        const bool complete =
+            InPieces(lines, range.begin, range.end, pacer, [&](std::size_t from, std::size_t to) {
+                for (std::size_t at = from; at < to; at += kBlock) {
+                    ScanBlock(data + at, to - at);
+                }
+                return !overLimit_;
+            });
+        if (complete && lineStart_ != data + range.end) {
+            EndLine(data + range.end);
+        }
+        return !overLimit_;
+    }
+
+private:
+    void ScanBlock(const char* block, std::size_t left) {
+        std::uint64_t lineFeeds = WithinData(Scan::Matches(block, '\n'), left);
+        std::uint64_t commas = WithinData(Scan::Matches(block, ','), left);
+        for (;;) {
+            const std::uint64_t inLine =
+                lineFeeds == 0 ? ~std::uint64_t{0} : LowBits(LowestBit(lineFeeds));
+            if (keptEnd_ == nullptr) {
+                CountCommas(block, commas & inLine);
+            }
+            if (lineFeeds == 0) {
+                return;
+            }
+            const unsigned at = LowestBit(lineFeeds);
+            EndLine(DropCarriageReturn(lineStart_, block + at));
+            lineStart_ = block + at + 1;
+            commas &= ~LowBits(at);
+            lineFeeds &= lineFeeds - 1;
+        }
+    }
+
+    void CountCommas(const char* block, std::uint64_t commas) {
+        const auto count = static_cast<std::size_t>(std::popcount(commas));
+        if (commasSeen_ + count < targets_[nextTarget_]) {
+            commasSeen_ += count;
+            return;
+        }
+        // Rare: a section start or the end of what is kept lies in this block.
+        for (; commas != 0 && keptEnd_ == nullptr; commas &= commas - 1) {
+            if (++commasSeen_ != targets_[nextTarget_]) {
+                continue;
+            }
+            const char* comma = block + LowestBit(commas);
+            if (nextTarget_ + 1 == targets_.size()) {
+                keptEnd_ = comma;
+            } else {
+                starts_[++nextTarget_] = comma + 1;
+            }
+        }
+    }
+
+    void EndLine(const char* lineEnd) {
+        // One kept line more than the limit allows: the plan is given up, memory kept within.
+        if (lineEnd != lineStart_ && full_) {
+            overLimit_ = true;
+        }
+        if (lineEnd != lineStart_ && !full_) {
+            const char* end = keptEnd_ != nullptr ? keptEnd_ : lineEnd;
+            const std::size_t fields = keptEnd_ != nullptr ? sections_.columns : commasSeen_ + 1;
+            const std::uint64_t bytes = Distance(lineStart_, end) - (fields - 1);
+            out_.lines.push_back({lineStart_, end, fields});
+            full_ = out_.lines.size() == lineLimit_;
+            out_.fieldBytes += bytes;
+            out_.fields += fields;
+            for (std::size_t s = 1; s < starts_.size(); ++s) {
+                const std::size_t first = sections_.first[s];
+                out_.starts.push_back(starts_[s]);
+                out_.bytesBefore[s] +=
+                    starts_[s] != nullptr ? Distance(lineStart_, starts_[s]) - first : bytes;
+                out_.fieldsBefore[s] += std::min(fields, first);
+            }
+        }
+        commasSeen_ = 0;
+        nextTarget_ = 0;
+        keptEnd_ = nullptr;
+        std::fill(starts_.begin(), starts_.end(), nullptr);
+    }
+
+    const GatherSections& sections_;
+    const std::size_t lineLimit_;
+    GatherRange& out_;
+    std::vector<std::size_t> targets_;
+    std::vector<const char*> starts_;  // of the line under way; [0] unused
+    const char* lineStart_ = nullptr;
+    const char* keptEnd_ = nullptr;
+    std::size_t commasSeen_ = 0;
+    std::size_t nextTarget_ = 0;
+    bool full_ = false;
+    bool overLimit_ = false;
+};
+
+// Produces the output front to back, taking the next field of every line in turn; each section
+// of output lines can be produced on its own thread.
 template <class Scan>
 class GatherPlan : public EmissionPlan {
 public:
-    // `lineLengths` holds how many fields each line has, in any order.
-    GatherPlan(const TextLines& lines, std::vector<LineCursor<Scan>> cursors,
-               std::vector<std::size_t> lineLengths, std::string_view delimiter,
-               std::size_t columns)
+    GatherPlan(const TextLines& lines, GatherSections sections, std::vector<GatherRange> ranges,
+               std::vector<std::uint64_t> sectionOffsets, std::string_view delimiter,
+               unsigned threads)
         : lines_(lines),
-          cursors_(std::move(cursors)),
-          lineLengths_(std::move(lineLengths)),
+          sections_(std::move(sections)),
+          ranges_(std::move(ranges)),
+          sectionOffsets_(std::move(sectionOffsets)),
           delimiter_(delimiter),
-          columns_(columns) {
+          threads_(threads) {
+        for (const GatherRange& range : ranges_) {
+            for (const KeptLine& line : range.lines) {
+                lineLengths_.push_back(line.fields);
+            }
+        }
         std::sort(lineLengths_.begin(), lineLengths_.end());
         lineLengths_.erase(std::unique(lineLengths_.begin(), lineLengths_.end()),
                            lineLengths_.end());
@@ -294,24 +505,59 @@ public:
     }
 
     void Emit(ByteSink& sink, Pacer& pacer) const override {
-        std::vector<LineCursor<Scan>> cursors = cursors_;
+        RunPieces(sections_.first.size(), threads_, pacer,
+                  [&](std::size_t section, Pacer& piecePacer) {
+                      EmitSection(section, sink, piecePacer);
+                  });
+    }
+
+private:
+    std::vector<LineCursor<Scan>> CursorsFor(std::size_t section) const {
+        const std::size_t first = sections_.first[section];
+        const std::size_t stride = sections_.first.size() - 1;
+        std::size_t count = 0;
+        for (const GatherRange& range : ranges_) {
+            for (const KeptLine& line : range.lines) {
+                count += line.fields > first ? 1 : 0;
+            }
+        }
+        std::vector<LineCursor<Scan>> cursors;
+        cursors.reserve(count);
+        for (const GatherRange& range : ranges_) {
+            for (std::size_t i = 0; i < range.lines.size(); ++i) {
+                const KeptLine& line = range.lines[i];
+                if (line.fields > first) {
+                    cursors.emplace_back(
+                        section == 0 ? line.start : range.starts[i * stride + section - 1],
+                        line.end);
+                }
+            }
+        }
+        return cursors;
+    }
+
+    void EmitSection(std::size_t section, ByteSink& sink, Pacer& pacer) const {
+        const std::size_t first = sections_.first[section];
+        const std::size_t last =
+            section + 1 < sections_.first.size() ? sections_.first[section + 1] : sections_.columns;
+        std::vector<LineCursor<Scan>> cursors = CursorsFor(section);
         ByteBuffer buffer(kStagingBytes);
-        Staging staging(buffer.data(), buffer.size() - 2 * kWideCopy, 0);
+        Staging staging(buffer.data(), buffer.size() - 2 * kWideCopy, sectionOffsets_[section]);
         const Piece delimiter = delimiter_.Padded();
-        auto nextLineLength = lineLengths_.begin();
-        for (std::size_t column = 0; column < columns_; ++column) {
+        auto nextLineLength = std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
+        for (std::size_t column = first; column < last; ++column) {
             // Cursors over lost bytes no longer agree with the line lengths: stop (the caller
             // fails the result) before one is asked for a field past its end.
             if (lines_.Damaged()) {
                 return;
             }
             // Plain locals: stores through `to` could alias anything reached through members.
-            LineCursor<Scan>* const first = cursors.data();
-            LineCursor<Scan>* const last = first + cursors.size();
+            LineCursor<Scan>* const firstCursor = cursors.data();
+            LineCursor<Scan>* const lastCursor = firstCursor + cursors.size();
             const std::uint64_t before = staging.Produced();
             // The first line has every column, so it always opens the output line.
-            staging.AppendField(kNoSeparator, first->NextField(), sink);
-            for (LineCursor<Scan>* cursor = first + 1; cursor != last; ++cursor) {
+            staging.AppendField(kNoSeparator, firstCursor->NextField(), sink);
+            for (LineCursor<Scan>* cursor = firstCursor + 1; cursor != lastCursor; ++cursor) {
                 staging.AppendField(delimiter, cursor->NextField(), sink);
             }
             // Lines that just gave their last field drop out, so ragged input costs no more
@@ -327,12 +573,13 @@ public:
         staging.Flush(sink);
     }
 
-private:
     const TextLines& lines_;
-    std::vector<LineCursor<Scan>> cursors_;
+    GatherSections sections_;
+    std::vector<GatherRange> ranges_;
+    std::vector<std::uint64_t> sectionOffsets_;
     std::vector<std::size_t> lineLengths_;  // distinct, ascending
     Delimiter delimiter_;
-    std::size_t columns_;
+    unsigned threads_;
 };
 
 // A plan and the size of the text it produces.
@@ -341,35 +588,54 @@ struct Planned {
     std::unique_ptr<EmissionPlan> plan;
 };
 
-// Plans a gather; gives up (no plan) once the text has more than `lineLimit` lines.
+// Memory a gather takes per kept line: what planning keeps (with room for its vectors to grow)
+// and a cursor per line in each thread that produces.
+std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
+    return 3 * (sizeof(KeptLine) + sizeof(std::size_t) + (sections - 1) * sizeof(const char*)) +
+           threads * sizeof(LineCursor<PortableScan>);
+}
+
+// Plans a gather; gives up (no plan) once a range of the text has more than `lineLimit` kept
+// lines.
 template <class Scan>
-Planned PlanGather(const TextLines& lines, std::string_view delimiter, std::size_t columns,
-                   std::size_t lineLimit, Pacer& pacer) {
-    std::vector<LineCursor<Scan>> cursors;
-    std::vector<std::size_t> lineLengths;
-    std::size_t lineCount = 0;
-    std::uint64_t fieldBytes = 0;
-    std::uint64_t fields = 0;
-    const bool complete = ForEachLine<Scan>(lines.Bytes(), [&](const char* start, const char* end) {
-        pacer.Tick(Distance(start, end) + 1);
-        if (++lineCount > lineLimit) {
-            return false;
+Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
+                   std::string_view delimiter, std::size_t columns, std::size_t lineLimit,
+                   unsigned threads, Pacer& pacer) {
+    // As many sections as pieces of input, but never an empty one.
+    GatherSections sections;
+    const std::size_t count = std::min(ranges.size(), columns);
+    for (std::size_t s = 0; s < count; ++s) {
+        sections.first.push_back(columns / count * s + std::min(s, columns % count));
+    }
+    sections.columns = columns;
+    std::vector<GatherRange> planned(ranges.size());
+    std::atomic<bool> complete{true};
+    RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
+        GatherPlanner<Scan> planner(sections, lineLimit, planned[range]);
+        if (!planner.Plan(lines, ranges[range], piecePacer)) {
+            complete = false;
         }
-        if (start != end) {
-            const KeptFields kept = KeepFields<Scan>(start, end, columns);
-            fields += kept.count;
-            fieldBytes += Distance(start, kept.end) - (kept.count - 1);
-            cursors.emplace_back(start, kept.end);
-            lineLengths.push_back(kept.count);
-        }
-        return true;
     });
     if (!complete) {
         return {};
     }
+    std::uint64_t fieldBytes = 0;
+    std::uint64_t fields = 0;
+    std::vector<std::uint64_t> offsets(count, 0);
+    for (const GatherRange& range : planned) {
+        fieldBytes += range.fieldBytes;
+        fields += range.fields;
+        for (std::size_t s = 1; s < count; ++s) {
+            offsets[s] += range.bytesBefore[s] + range.fieldsBefore[s] * delimiter.size();
+        }
+    }
+    for (std::size_t s = 1; s < count; ++s) {
+        // Each output line before the section has one delimiter fewer than fields, and CR LF.
+        offsets[s] += 2 * sections.first[s] - sections.first[s] * delimiter.size();
+    }
     return {fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
-            std::make_unique<GatherPlan<Scan>>(lines, std::move(cursors), std::move(lineLengths),
-                                               delimiter, columns)};
+            std::make_unique<GatherPlan<Scan>>(lines, std::move(sections), std::move(planned),
+                                               std::move(offsets), delimiter, threads)};
 }
 
 struct ColumnTally {
@@ -381,63 +647,136 @@ std::uint64_t OutputLineSize(const ColumnTally& tally, std::size_t delimiterSize
     return tally.bytes + (tally.fields - 1) * delimiterSize + 2;
 }
 
-// Reads the input front to back and appends each field to its own output line, whose place in
-// the output was measured beforehand.
+// How scatter shares its staging memory among output lines.
+struct ScatterStaging {
+    std::size_t slice = 0;  // bytes collected per output line before they are written
+    unsigned threads = 1;   // threads producing at once, each with a slice per output line
+};
+
+std::size_t ScatterStride(std::size_t slice) { return slice + 2 * kWideCopy; }
+
+// The largest slices that let `threads` threads stage `columns` output lines within `budget`,
+// with fewer threads if need be; none (slice 0) when even one thread cannot.
+ScatterStaging StagingWithin(std::size_t budget, std::size_t columns, unsigned threads) {
+    for (unsigned t = threads; t >= 1; --t) {
+        const std::size_t room = budget / t / columns;
+        const std::size_t slice =
+            std::min(std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice),
+                     room > 2 * kWideCopy ? room - 2 * kWideCopy : 0);
+        if (slice >= kSmallestSlice) {
+            return {slice, t};
+        }
+    }
+    return {};
+}
+
+// Reads each range of the input front to back and appends each field to its own output line,
+// at the place in the output that was measured for that range and line beforehand.
 template <class Scan>
 class ScatterPlan : public EmissionPlan {
 public:
-    ScatterPlan(std::string_view text, std::vector<ColumnTally> tallies, std::string_view delimiter)
-        : text_(text), tallies_(std::move(tallies)), delimiter_(delimiter) {}
+    ScatterPlan(const TextLines& lines, std::vector<Range> ranges,
+                std::vector<std::vector<ColumnTally>> tallies, std::string_view delimiter,
+                ScatterStaging staging)
+        : lines_(lines),
+          ranges_(std::move(ranges)),
+          delimiter_(delimiter),
+          staging_(staging),
+          offsets_(ranges_.size(), std::vector<std::uint64_t>(tallies[0].size())) {
+        // Range 0 holds the first line, whose field opens every output line; in later ranges
+        // every field follows a delimiter.
+        const std::size_t columns = tallies[0].size();
+        std::uint64_t lineStart = 0;
+        for (std::size_t column = 0; column < columns; ++column) {
+            ColumnTally whole;
+            std::uint64_t at = lineStart;
+            for (std::size_t range = 0; range < ranges_.size(); ++range) {
+                const ColumnTally& part = tallies[range][column];
+                offsets_[range][column] = at;
+                at += part.bytes + (range == 0 ? part.fields - 1 : part.fields) * delimiter.size();
+                whole.fields += part.fields;
+                whole.bytes += part.bytes;
+            }
+            lineStart += OutputLineSize(whole, delimiter.size());
+        }
+    }
 
     void Emit(ByteSink& sink, Pacer& pacer) const override {
-        const std::size_t columns = tallies_.size();
-        const std::size_t slice =
-            std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice);
-        const std::size_t stride = slice + 2 * kWideCopy;
+        RunPieces(
+            ranges_.size(), staging_.threads, pacer,
+            [&](std::size_t range, Pacer& piecePacer) { EmitRange(range, sink, piecePacer); });
+    }
+
+private:
+    void EmitRange(std::size_t range, ByteSink& sink, Pacer& pacer) const {
+        const std::vector<std::uint64_t>& offsets = offsets_[range];
+        const std::size_t columns = offsets.size();
+        const std::size_t stride = ScatterStride(staging_.slice);
         ByteBuffer buffer(stride * columns);
         std::vector<Staging> lines;
         lines.reserve(columns);
-        std::uint64_t offset = 0;
         for (std::size_t column = 0; column < columns; ++column) {
-            lines.emplace_back(buffer.data() + column * stride, slice, offset);
-            offset += OutputLineSize(tallies_[column], delimiter_.size());
+            lines.emplace_back(buffer.data() + column * stride, staging_.slice, offsets[column]);
         }
         const Piece delimiter = delimiter_.Padded();
         // A plain pointer: stores through the staging could alias the vector's own members.
         Staging* const to = lines.data();
         ForEachField<Scan>(
-            text_, columns, pacer,
+            lines_, ranges_[range], columns, pacer,
             [=, &sink](bool firstLine, std::size_t column, const char* from, const char* end) {
                 to[column].AppendField(firstLine ? kNoSeparator : delimiter,
                                        {from, Distance(from, end)}, sink);
             });
+        const bool lastRange = range + 1 == ranges_.size();
         for (Staging& line : lines) {
-            line.AppendLineEnd(sink);
+            if (lastRange) {
+                line.AppendLineEnd(sink);
+            }
             line.Flush(sink);
         }
     }
 
-private:
-    std::string_view text_;
-    std::vector<ColumnTally> tallies_;
+    const TextLines& lines_;
+    std::vector<Range> ranges_;
     Delimiter delimiter_;
+    ScatterStaging staging_;
+    std::vector<std::vector<std::uint64_t>> offsets_;  // per range and output line
 };
 
 template <class Scan>
-Planned PlanScatter(const TextLines& lines, std::string_view delimiter, std::size_t columns,
-                    Pacer& pacer) {
-    std::vector<ColumnTally> tallies(columns);
-    ForEachField<Scan>(lines.Bytes(), columns, pacer,
-                       [&](bool, std::size_t column, const char* start, const char* end) {
-                           ++tallies[column].fields;
-                           tallies[column].bytes += Distance(start, end);
-                       });
-    std::uint64_t size = 0;
-    for (const ColumnTally& tally : tallies) {
-        size += OutputLineSize(tally, delimiter.size());
+Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
+                    std::string_view delimiter, std::size_t columns, const EngineLimits& limits,
+                    unsigned threads, Pacer& pacer) {
+    // Tallies and offsets per range and output line, then staging slices per output line.
+    constexpr std::size_t kPerColumn = sizeof(ColumnTally) + sizeof(std::uint64_t);
+    if (columns >= limits.memoryBudget / kPerColumn / ranges.size()) {
+        throw Failure("Out of memory");
     }
-    return {size,
-            std::make_unique<ScatterPlan<Scan>>(lines.Bytes(), std::move(tallies), delimiter)};
+    const ScatterStaging staging =
+        StagingWithin(limits.memoryBudget - columns * kPerColumn * ranges.size(), columns, threads);
+    if (staging.slice == 0) {
+        throw Failure("Out of memory");
+    }
+    std::vector<std::vector<ColumnTally>> tallies(ranges.size(), std::vector<ColumnTally>(columns));
+    RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
+        ColumnTally* const tally = tallies[range].data();
+        ForEachField<Scan>(lines, ranges[range], columns, piecePacer,
+                           [=](bool, std::size_t column, const char* start, const char* end) {
+                               ++tally[column].fields;
+                               tally[column].bytes += Distance(start, end);
+                           });
+    });
+    std::uint64_t size = 0;
+    for (std::size_t column = 0; column < columns; ++column) {
+        ColumnTally whole;
+        for (const std::vector<ColumnTally>& part : tallies) {
+            whole.fields += part[column].fields;
+            whole.bytes += part[column].bytes;
+        }
+        size += OutputLineSize(whole, delimiter.size());
+    }
+    return {size, std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(tallies), delimiter,
+                                                      staging)};
 }
 
 class StringSink : public ByteSink {
@@ -455,29 +794,51 @@ private:
 
 template <class Scan>
 TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Strategy strategy,
-                         Pacer& pacer) {
-    const std::size_t columns = CountFields<Scan>(*lines.begin());
-    if (columns == 0) {
+                         Pacer& pacer, const EngineLimits& limits) {
+    const auto [firstLineFeed, commas] = MeasureFirstLine<Scan>(lines, pacer);
+    const std::string_view text = lines.Bytes();
+    const std::size_t firstLineEnd =
+        firstLineFeed < text.size()
+            ? Distance(text.data(), DropCarriageReturn(text.data(), text.data() + firstLineFeed))
+            : firstLineFeed;
+    if (firstLineEnd == 0) {
         return {};
     }
+    const std::size_t columns = commas + 1;
+    const WorkShare share = ShareFor(lines, limits);
+    const std::vector<Range> ranges = SplitAtLines(lines, share.pieces, pacer);
     Planned planned;
     if (strategy != Strategy::Scatter) {
-        // Gather until the line count shows the file is too tall for it; what was planned by
-        // then is small next to the rest.
-        const std::size_t lineLimit =
-            strategy == Strategy::Gather ? SIZE_MAX : columns * kGatherLinesPerColumn;
-        planned = PlanGather<Scan>(lines, delimiter, columns, lineLimit, pacer);
+        const std::size_t fixed = share.threads * kStagingBytes;
+        const std::size_t sections = std::min(ranges.size(), columns);
+        std::size_t lineLimit = limits.memoryBudget > fixed
+                                    ? (limits.memoryBudget - fixed) /
+                                          GatherBytesPerLine(sections, share.threads) /
+                                          ranges.size()
+                                    : 0;
+        if (strategy == Strategy::Automatic) {
+            // Gather until the line count shows the file is too tall for it; what was planned
+            // by then is small next to the rest.
+            lineLimit = std::min(lineLimit, columns * kGatherLinesPerColumn / ranges.size() + 1);
+        }
+        planned =
+            PlanGather<Scan>(lines, ranges, delimiter, columns, lineLimit, share.threads, pacer);
+        if (!planned.plan && strategy == Strategy::Gather) {
+            throw Failure("Out of memory");
+        }
     }
     if (!planned.plan) {
-        planned = PlanScatter<Scan>(lines, delimiter, columns, pacer);
+        planned =
+            PlanScatter<Scan>(lines, ranges, delimiter, columns, limits, share.threads, pacer);
     }
     return {planned.size, std::move(planned.plan), &lines};
 }
 
 template TransposedText Transpose<PortableScan>(const TextLines&, std::string_view, Strategy,
-                                                Pacer&);
+                                                Pacer&, const EngineLimits&);
 #if defined(__SSE2__)
-template TransposedText Transpose<Sse2Scan>(const TextLines&, std::string_view, Strategy, Pacer&);
+template TransposedText Transpose<Sse2Scan>(const TextLines&, std::string_view, Strategy, Pacer&,
+                                            const EngineLimits&);
 #endif
 
 }  // namespace detail
@@ -508,9 +869,10 @@ std::string TransposedText::ToString() const {
 }
 
 TransposedText TransposeLines(const TextLines& lines, std::string_view delimiter,
-                              const YieldFunction& yield) {
+                              const YieldFunction& yield, const EngineLimits& limits) {
     Pacer pacer(yield);
-    return detail::Transpose<FastScan>(lines, delimiter, detail::Strategy::Automatic, pacer);
+    return detail::Transpose<FastScan>(lines, delimiter, detail::Strategy::Automatic, pacer,
+                                       limits);
 }
 
 }  // namespace tabulon

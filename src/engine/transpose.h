@@ -16,6 +16,15 @@ namespace detail {
 class EmissionPlan;
 }
 
+// What one transposition may take of the machine.
+struct EngineLimits {
+    // Memory the engine may allocate for its own use, beside the mapped input: a shape that
+    // cannot be planned within it fails with "Out of memory".
+    std::size_t memoryBudget = std::size_t{256} << 20;
+    // Threads to plan and produce with; 0 takes one per core as the input's size makes worth it.
+    unsigned threads = 0;
+};
+
 // The transposed text of some lines, measured in advance and produced piece by piece when it is
 // written, so a large result never has to be held whole. It reads the TextLines it was made
 // from, which must outlive it.
@@ -29,8 +38,9 @@ public:
     ~TransposedText();
 
     std::uint64_t size() const { return size_; }
-    // Puts every byte of the text into `sink`, each at its offset. Fails with "Input past end of
-    // file" when the lines it reads were cut short meanwhile, so no such result is kept.
+    // Puts every byte of the text into `sink`, each at its offset, from several threads when it
+    // was planned so (only the calling thread yields). Fails with "Input past end of file" when
+    // the lines it reads were cut short meanwhile, so no such result is kept.
     void WriteTo(ByteSink& sink, Pacer& pacer) const;
     std::string ToString() const;
 
@@ -44,6 +54,6 @@ private:
 // number of output lines; a line without field j adds nothing to output line j; fields are
 // joined with `delimiter` and every output line ends with CR LF. Linear in the input size.
 TransposedText TransposeLines(const TextLines& lines, std::string_view delimiter,
-                              const YieldFunction& yield = {});
+                              const YieldFunction& yield = {}, const EngineLimits& limits = {});
 
 }  // namespace tabulon

@@ -26,6 +26,6 @@ public:
 
 template <class Scan>
 TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Strategy strategy,
-                         Pacer& pacer);
+                         Pacer& pacer, const EngineLimits& limits = {});
 
 }  // namespace tabulon::detail

@@ -3,6 +3,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -39,13 +41,28 @@ ByteBuffer ByteBuffer::MapFile(int fd, std::size_t size) {
     buffer.data_ = static_cast<char*>(block);
     buffer.mapped_ = length;
     buffer.guard_ = std::make_unique<BusErrorGuard>(buffer.data_, size);
+    // Nothing is read yet: Prefetch brings the pages in piece by piece as they are wanted, so
+    // no single call waits for the whole file and a file larger than the memory can be read.
     if (!buffer.guard_->Active() ||
-        ::mmap(block, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, fd, 0) ==
-            MAP_FAILED) {
+        ::mmap(block, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0) == MAP_FAILED) {
         return ByteBuffer();
     }
     buffer.size_ = size;
     return buffer;
+}
+
+void ByteBuffer::Prefetch(std::size_t offset, std::size_t length) const {
+    if (!guard_ || offset >= size_) {
+        return;
+    }
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t first = offset / page * page;
+    const std::size_t end = std::min(offset + length, size_);
+    // Failures need no answer: a page that cannot be brought in now faults when it is read,
+    // and a page lost to a shortened file is the guard's to handle then.
+    if (::madvise(data_ + first, end - first, MADV_POPULATE_READ) != 0 && errno == EINVAL) {
+        ::madvise(data_ + first, end - first, MADV_WILLNEED);  // kernels before 5.14
+    }
 }
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept

@@ -18,7 +18,8 @@ public:
     // Uninitialised contents, zeroed padding; throws Failure("Out of memory") when it cannot.
     explicit ByteBuffer(std::size_t size);
     // The first `size` bytes of the open file `fd`, mapped read-only in place of a copy, with
-    // zeroed padding after them. Empty when the file cannot be mapped and guarded; read instead.
+    // zeroed padding after them; pages come in as they are read or prefetched, so any size
+    // fits. Empty when the file cannot be mapped and guarded; read instead.
     static ByteBuffer MapFile(int fd, std::size_t size);
     ByteBuffer(ByteBuffer&& other) noexcept;
     ByteBuffer& operator=(ByteBuffer&& other) noexcept;
@@ -33,6 +34,10 @@ public:
     // True when the bytes came from a file that lost part of them while mapped (see
     // BusErrorGuard); what was lost reads as zeros.
     bool Damaged() const { return guard_ && guard_->Damaged(); }
+
+    // Brings bytes [offset, offset + length) of a mapped file into memory now, so reading them
+    // waits on no disk; does nothing for bytes held in memory already.
+    void Prefetch(std::size_t offset, std::size_t length) const;
 
     // Drops the bytes past `size` (at most the current size) and zeroes them as padding.
     void Shrink(std::size_t size);

@@ -23,6 +23,9 @@ public:
             remaining_ -= work;
         }
     }
+    // Yields now if the interval has passed, whatever work was recorded: for waiting.
+    void Poll() { Check(); }
+    std::chrono::steady_clock::duration Interval() const { return interval_; }
 
 private:
     static constexpr std::size_t kQuantum = std::size_t{1} << 16;

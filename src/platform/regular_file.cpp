@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "platform/failure.h"
@@ -23,10 +25,8 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{8} << 20;
 // Files from this size on are mapped instead of read.
 constexpr off_t kMapFrom = off_t{1} << 20;
-
-off_t HalfOfMemory() {
-    return static_cast<off_t>(::sysconf(_SC_PHYS_PAGES) / 2) * ::sysconf(_SC_PAGESIZE);
-}
+// The most that is copied into memory when a file cannot be mapped: the engine's memory budget.
+constexpr std::size_t kLargestCopy = std::size_t{256} << 20;
 
 class FileDescriptor {
 public:
@@ -76,9 +76,12 @@ std::size_t ReadSome(int fd, char* into, std::size_t size, const std::string& pa
     }
 }
 
+// Safe to share among threads; only the thread that made it ticks the pacer, so other threads
+// never yield to the event loop.
 class FileSink : public ByteSink {
 public:
-    FileSink(int fd, const std::string& path, Pacer& pacer) : fd_(fd), path_(path), pacer_(pacer) {}
+    FileSink(int fd, const std::string& path, Pacer& pacer)
+        : fd_(fd), path_(path), pacer_(pacer), owner_(std::this_thread::get_id()) {}
 
     void WriteAt(std::uint64_t offset, std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -92,7 +95,9 @@ public:
             }
             bytes.remove_prefix(static_cast<std::size_t>(put));
             offset += static_cast<std::uint64_t>(put);
-            pacer_.Tick(static_cast<std::size_t>(put));
+            if (std::this_thread::get_id() == owner_) {
+                pacer_.Tick(static_cast<std::size_t>(put));
+            }
         }
     }
 
@@ -100,6 +105,7 @@ private:
     int fd_;
     const std::string& path_;
     Pacer& pacer_;
+    std::thread::id owner_;
 };
 
 // A link is written through, as opening it for writing would, so the link itself survives.
@@ -154,21 +160,27 @@ ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer) {
         throw Failure("Path/File access error");
     }
 
-    // A large file is mapped rather than copied: its pages are already in memory, and fresh
-    // pages for a copy cost more than the copy itself. One too large to hold is read, and so
-    // fails plainly for want of memory instead of thrashing.
-    if (status.st_size >= kMapFrom && status.st_size <= HalfOfMemory()) {
+    // A large file is mapped rather than copied, whatever its size: its pages may be in memory
+    // already, fresh pages for a copy cost more than the copy itself, and a mapped file takes
+    // no memory of the program's own. One that cannot be mapped is copied if it is not too
+    // large to hold, and otherwise fails plainly for want of memory instead of thrashing.
+    if (status.st_size >= kMapFrom) {
         ByteBuffer mapped =
             ByteBuffer::MapFile(file.Get(), static_cast<std::size_t>(status.st_size));
         if (mapped.data() != nullptr) {
-            pacer.Tick(mapped.size());
             return mapped;
         }
+    }
+    if (static_cast<std::uint64_t>(status.st_size) > kLargestCopy) {
+        throw Failure("Out of memory");
     }
     ByteBuffer buffer(static_cast<std::size_t>(status.st_size));
     std::size_t filled = 0;
     for (;;) {
         if (filled == buffer.size()) {
+            if (filled >= kLargestCopy) {
+                throw Failure("Out of memory");
+            }
             // The file may have grown since fstat; look before assuming the end.
             std::array<char, 4096> probe{};
             const std::size_t extra = ReadSome(file.Get(), probe.data(), probe.size(), path);

@@ -75,21 +75,32 @@ TEST(ReadTextLines, shouldReportAFileItMayNotRead) {
               "Permission denied");
 }
 
-TEST(ReadTextLines, shouldReportOutOfMemoryForAFileTooLargeToHold) {
-    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
-    int policy = -1;
-    overcommit >> policy;
-    if (policy == 1) {
-        GTEST_SKIP() << "the kernel grants any allocation, so none can be refused";
+// The anonymous memory of this process (RssAnon in /proc/self/status), in bytes.
+std::size_t AnonymousMemory() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("RssAnon:", 0) == 0) {
+            return std::stoull(line.substr(8)) * 1024;
+        }
     }
+    return 0;
+}
+
+TEST(ReadTextLines, shouldMapAFileLargerThanAnyMemoryWithoutCopyingIt) {
     TemporaryFolder folder;
     const std::string huge = folder / "huge.csv";
-    WriteBytes(huge, "");
+    WriteBytes(huge, "a,b\n");
     // Sparse: takes no disk space, but no machine here has this much memory.
     if (::truncate(huge.c_str(), off_t{1} << 42) != 0) {
         GTEST_SKIP() << "the file system cannot hold a file this large";
     }
-    EXPECT_EQ(FailureOf([&] { ReadTextLines(huge); }), "Out of memory");
+    const std::size_t before = AnonymousMemory();
+    const TextLines lines = ReadTextLines(huge);
+    ASSERT_EQ(lines.Bytes().size(), std::size_t{1} << 42);
+    EXPECT_EQ(lines.Bytes().substr(0, 4), "a,b\n");
+    EXPECT_EQ(lines.Bytes().back(), '\0');
+    EXPECT_LT(AnonymousMemory(), before + (std::size_t{16} << 20));
 }
 
 // A table large enough to be mapped rather than copied: `lines` rows of `fields` fields.
@@ -109,24 +120,47 @@ std::string LargeTable(int lines, int fields) {
 
 TEST(ReadTextLines, shouldReadALargeFileExactlyAsTheSameTextInMemory) {
     TemporaryFolder folder;
-    for (const auto& [lines, fields] : {std::pair{20, 40000}, std::pair{200000, 3}}) {
+    // A budget this small leaves gather too little for all but a few lines and scatter too
+    // little for two threads' staging, so the file is read piece by piece more than once.
+    const EngineLimits limitsToTry[] = {
+        {}, {.threads = 2}, {.memoryBudget = 1 << 20, .threads = 3}};
+    for (const auto& [lines, fields] :
+         {std::pair{20, 40000}, std::pair{200000, 3}, std::pair{3000, 300}}) {
         const std::string text = LargeTable(lines, fields);
         ASSERT_GT(text.size(), std::size_t{1} << 20);
         WriteBytes(folder / "large.csv", text);
         const TextLines read = ReadTextLines(folder / "large.csv");
         EXPECT_EQ(read.Bytes(), text);
         EXPECT_FALSE(read.Damaged());
-        WriteTextFile(TransposeLines(read, ";"), folder / "out.csv");
-        EXPECT_EQ(ReadBytes(folder / "out.csv"),
-                  TransposeLines(TextLines::FromText(text), ";").ToString());
+        const std::string expected = TransposeLines(TextLines::FromText(text), ";").ToString();
+        for (const EngineLimits& limits : limitsToTry) {
+            WriteTextFile(TransposeLines(read, ";", {}, limits), folder / "out.csv");
+            EXPECT_EQ(ReadBytes(folder / "out.csv"), expected) << lines << " lines";
+        }
     }
+}
+
+TEST(TransposeLines, shouldFailCleanlyWhenTheShapeCannotBePlannedWithinTheBudget) {
+    // Too many lines for a cursor each, too many columns for a slice each.
+    std::string text(4000, ',');
+    text += "\n";
+    for (int line = 0; line < 5000; ++line) {
+        text += "x\n";
+    }
+    const TextLines lines = TextLines::FromText(text);
+    const EngineLimits tight{.memoryBudget = 512 << 10, .threads = 1};
+    EXPECT_EQ(FailureOf([&] { TransposeLines(lines, ",", {}, tight); }), "Out of memory");
+    // The same shape within the default budget.
+    EXPECT_EQ(TransposeLines(lines, ",").size(), 4001 * 2 + 5000 * 2u);
 }
 
 TEST(WriteTextFile, shouldRefuseAResultOfAFileThatWasCutShortWhileBeingRead) {
     TemporaryFolder folder;
-    // Wide files are gathered, tall ones scattered; cut short before and after planning.
+    // Wide files are gathered, tall ones scattered; cut short before and after planning, with
+    // one thread and with several.
     for (const auto& [lines, fields] : {std::pair{20, 40000}, std::pair{200000, 3}}) {
-        for (const bool beforePlanning : {true, false}) {
+        for (const auto& [beforePlanning, threads] : {std::pair{true, 1U}, std::pair{false, 1U},
+                                                      std::pair{true, 3U}, std::pair{false, 3U}}) {
             const std::string input = folder / "input.csv";
             const std::string target = folder / "out.csv";
             WriteBytes(input, LargeTable(lines, fields));
@@ -135,7 +169,7 @@ TEST(WriteTextFile, shouldRefuseAResultOfAFileThatWasCutShortWhileBeingRead) {
             if (beforePlanning) {
                 ASSERT_EQ(::truncate(input.c_str(), 1000), 0);
             }
-            const TransposedText result = TransposeLines(read, ",");
+            const TransposedText result = TransposeLines(read, ",", {}, {.threads = threads});
             if (!beforePlanning) {
                 ASSERT_EQ(::truncate(input.c_str(), 1000), 0);
             }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,17 +20,33 @@ namespace {
 
 using detail::Strategy;
 
+// Thread counts to run every strategy with: one, as many as this machine's cores, and more.
+constexpr unsigned kThreadCounts[] = {1, 2, 5};
+constexpr unsigned kOneThread[] = {1};
+
 // Every way the engine can transpose; all must agree byte for byte.
-std::vector<std::string> AllVariants(std::string_view text, std::string_view delimiter) {
+std::vector<std::string> AllVariants(std::string_view text, std::string_view delimiter,
+                                     std::span<const unsigned> threadCounts = kThreadCounts) {
     const TextLines lines = TextLines::FromText(text);
     std::vector<std::string> results;
     results.push_back(TransposeLines(lines, delimiter).ToString());
-    for (Strategy strategy : {Strategy::Gather, Strategy::Scatter}) {
-        Pacer pacer;
+    if (threadCounts.size() > 1) {
+        // So little memory that gather cannot keep even one line and scatter has to stage with
+        // fewer threads than asked for.
         results.push_back(
-            detail::Transpose<PortableScan>(lines, delimiter, strategy, pacer).ToString());
-        results.push_back(
-            detail::Transpose<FastScan>(lines, delimiter, strategy, pacer).ToString());
+            TransposeLines(lines, delimiter, {}, {.memoryBudget = 1 << 20, .threads = 5})
+                .ToString());
+    }
+    for (const unsigned threads : threadCounts) {
+        const EngineLimits limits{.threads = threads};
+        for (Strategy strategy : {Strategy::Gather, Strategy::Scatter}) {
+            Pacer pacer;
+            results.push_back(
+                detail::Transpose<PortableScan>(lines, delimiter, strategy, pacer, limits)
+                    .ToString());
+            results.push_back(
+                detail::Transpose<FastScan>(lines, delimiter, strategy, pacer, limits).ToString());
+        }
     }
     return results;
 }
@@ -159,7 +176,10 @@ TEST(TransposeRandomized, shouldMatchTheNaiveReferenceInEveryVariant) {
         const std::string text = RandomText(random);
         const std::string& delimiter = delimiters[random() % std::size(delimiters)];
         const std::string expected = NaiveTranspose(text, delimiter);
-        for (const std::string& result : AllVariants(text, delimiter)) {
+        // Starting threads costs far more than these texts do: every fourth round takes them.
+        const std::span<const unsigned> threadCounts =
+            round % 4 == 0 ? std::span<const unsigned>(kThreadCounts) : kOneThread;
+        for (const std::string& result : AllVariants(text, delimiter, threadCounts)) {
             ASSERT_EQ(result, expected)
                 << "input: " << ::testing::PrintToString(text) << " delimiter: " << delimiter;
         }

@@ -1,0 +1,111 @@
+// Pieces of one job shared among threads: each piece runs once, only the calling thread yields,
+// and a failure anywhere, a failed yield included, stops every thread before it is passed on.
+#include "platform/work_crew.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/failure.h"
+#include "support/failure_of.h"
+
+namespace tabulon {
+namespace {
+
+using test::FailureOf;
+
+TEST(RunPieces, shouldRunEveryPieceOnceOnAsManyThreadsAsAsked) {
+    for (const unsigned threads : {1U, 2U, 5U}) {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        std::vector<int> runs(40, 0);
+        std::set<std::thread::id> workers;
+        Pacer pacer;
+        RunPieces(runs.size(), threads, pacer, [&](std::size_t piece, Pacer&) {
+            std::unique_lock lock(mutex);
+            ++runs[piece];
+            workers.insert(std::this_thread::get_id());
+            arrived.notify_all();
+            // Every thread holds on to its first piece until all have one.
+            arrived.wait_for(lock, std::chrono::seconds(10),
+                             [&] { return workers.size() >= threads; });
+        });
+        EXPECT_EQ(runs, std::vector<int>(40, 1));
+        EXPECT_EQ(workers.size(), threads);
+        EXPECT_EQ(workers.count(std::this_thread::get_id()), 1u);
+    }
+}
+
+TEST(RunPieces, shouldYieldOnlyOnTheCallingThreadAndWhileWaitingForTheOthers) {
+    std::atomic<int> yields{0};
+    std::atomic<int> yieldsElsewhere{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    Pacer pacer(
+        [&] {
+            ++yields;
+            if (std::this_thread::get_id() != caller) {
+                ++yieldsElsewhere;
+            }
+        },
+        std::chrono::milliseconds(1));
+    RunPieces(2, 2, pacer, [&](std::size_t piece, Pacer& piecePacer) {
+        // Piece 0 is quick; the calling thread then waits for piece 1 and must keep yielding.
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(piece == 0 ? 1 : 100);
+        while (std::chrono::steady_clock::now() < until) {
+            piecePacer.Tick(std::size_t{1} << 16);
+        }
+    });
+    EXPECT_GT(yields.load(), 10);
+    EXPECT_EQ(yieldsElsewhere.load(), 0);
+}
+
+TEST(RunPieces, shouldStopEveryThreadAtOnceWhenAYieldFails) {
+    std::atomic<int> finished{0};
+    Pacer pacer([] { throw Failure("closed"); }, std::chrono::milliseconds(1));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FailureOf([&] {
+                  RunPieces(3, 3, pacer, [&](std::size_t, Pacer& piecePacer) {
+                      // Would take a minute if nothing stopped it.
+                      const auto until =
+                          std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                      while (std::chrono::steady_clock::now() < until) {
+                          piecePacer.Tick(std::size_t{1} << 16);
+                      }
+                      ++finished;
+                  });
+              }),
+              "closed");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(finished.load(), 0);
+}
+
+TEST(RunPieces, shouldStopEveryThreadAtOnceWhenAPieceFailsAndPassTheFailureOn) {
+    for (const std::size_t failing : {0, 1, 2}) {
+        Pacer pacer;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(FailureOf([&] {
+                      RunPieces(3, 3, pacer, [&](std::size_t piece, Pacer& piecePacer) {
+                          if (piece == failing) {
+                              throw Failure("Disk full");
+                          }
+                          const auto until =
+                              std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                          while (std::chrono::steady_clock::now() < until) {
+                              piecePacer.Tick(std::size_t{1} << 16);
+                          }
+                      });
+                  }),
+                  "Disk full");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    }
+}
+
+}  // namespace
+}  // namespace tabulon
