@@ -6,6 +6,7 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
 option(TABULON_WERROR "Treat warnings as errors" ON)
 option(TABULON_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(TABULON_FUZZ "Build the fuzz target (clang with libFuzzer)" OFF)
 
 add_library(tabulon_options INTERFACE)
 target_compile_options(tabulon_options INTERFACE
@@ -24,4 +25,7 @@ if(TABULON_SANITIZE)
   target_compile_options(tabulon_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(tabulon_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(TABULON_FUZZ)
+  target_compile_options(tabulon_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()

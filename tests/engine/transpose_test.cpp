@@ -14,11 +14,13 @@
 #include "engine/text_lines.h"
 #include "engine/transpose_detail.h"
 #include "support/case_name.h"
+#include "support/naive_transpose.h"
 
 namespace tabulon {
 namespace {
 
 using detail::Strategy;
+using test::NaiveTranspose;
 
 // Thread counts to run every strategy with: one, as many as this machine's cores, and more.
 constexpr unsigned kThreadCounts[] = {1, 2, 5};
@@ -100,62 +102,6 @@ const Example kExamples[] = {
 
 INSTANTIATE_TEST_SUITE_P(Examples, TransposeExample, ::testing::ValuesIn(kExamples),
                          test::NameFromWhat());
-
-// Written straight from the description: split every line again for every output line.
-std::vector<std::string> NaiveSplit(const std::string& line) {
-    std::vector<std::string> fields;
-    if (line.empty()) {
-        return fields;
-    }
-    std::string field;
-    for (char c : line) {
-        if (c == ',') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field.push_back(c);
-        }
-    }
-    fields.push_back(field);
-    return fields;
-}
-
-std::vector<std::string> NaiveLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(text[i]);
-        }
-    }
-    if (text.empty() || text.back() != '\n') {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string NaiveTranspose(const std::string& text, const std::string& delimiter) {
-    const std::vector<std::string> lines = NaiveLines(text);
-    const std::size_t columns = NaiveSplit(lines[0]).size();
-    std::string result;
-    for (std::size_t j = 0; j < columns; ++j) {
-        for (const std::string& line : lines) {
-            const std::vector<std::string> fields = NaiveSplit(line);
-            if (fields.size() > j) {
-                result += fields[j] + delimiter;
-            }
-        }
-        result.resize(result.size() - delimiter.size());
-        result += "\r\n";
-    }
-    return result;
-}
 
 std::string RandomText(std::mt19937& random) {
     static const char kBytes[] = {'a',  'b', 'Z', ',',    ',',    ',',  '\n', '\n',

@@ -1,0 +1,68 @@
+// Feeds arbitrary bytes and delimiters through every strategy and scanner, with one thread or
+// several and with a memory budget small enough to change the plan, and compares each result
+// with the naive reference. Input: one byte of options, the delimiter, then the text:
+//   options bits 0-1: threads (1, 2, 3, 5); bits 2-4: delimiter length; bit 5: small budget
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/byte_scan.h"
+#include "engine/text_lines.h"
+#include "engine/transpose.h"
+#include "engine/transpose_detail.h"
+#include "support/naive_transpose.h"
+
+namespace {
+
+using tabulon::EngineLimits;
+using tabulon::Pacer;
+using tabulon::TextLines;
+using tabulon::detail::Strategy;
+
+constexpr unsigned kThreadCounts[] = {1, 2, 3, 5};
+
+void Expect(const std::string& result, const std::string& expected, const char* variant) {
+    if (result != expected) {
+        std::fprintf(stderr, "%s differs from the naive reference\n", variant);
+        std::abort();
+    }
+}
+
+template <class Scan>
+void CheckStrategies(const TextLines& lines, const std::string& delimiter,
+                     const EngineLimits& limits, const std::string& expected, const char* scan) {
+    for (const Strategy strategy : {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
+        Pacer pacer;
+        Expect(
+            tabulon::detail::Transpose<Scan>(lines, delimiter, strategy, pacer, limits).ToString(),
+            expected, scan);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    const unsigned options = data[0];
+    const std::size_t delimiterSize = std::min<std::size_t>((options >> 2) & 7, size - 1);
+    const std::string delimiter(reinterpret_cast<const char*>(data) + 1, delimiterSize);
+    const std::string text(reinterpret_cast<const char*>(data) + 1 + delimiterSize,
+                           size - 1 - delimiterSize);
+    const std::string expected = tabulon::test::NaiveTranspose(text, delimiter);
+    const TextLines lines = TextLines::FromText(text);
+    const EngineLimits limits{.threads = kThreadCounts[options & 3]};
+    CheckStrategies<tabulon::PortableScan>(lines, delimiter, limits, expected, "portable scan");
+    CheckStrategies<tabulon::FastScan>(lines, delimiter, limits, expected, "fast scan");
+    if ((options & 32) != 0) {
+        // Gather may keep no line at all and scatter stages with fewer threads.
+        Expect(tabulon::TransposeLines(lines, delimiter, {},
+                                       {.memoryBudget = 1 << 20, .threads = limits.threads})
+                   .ToString(),
+               expected, "small budget");
+    }
+    return 0;
+}
