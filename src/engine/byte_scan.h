@@ -17,6 +17,15 @@ inline constexpr std::size_t kBlock = 64;
 // Bits below `count` (count < 64).
 inline std::uint64_t LowBits(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
 
+// How many bits are set. Inline arithmetic: the baseline x86-64 target has no popcount
+// instruction, and std::popcount there calls a library function.
+inline unsigned CountBits(std::uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555ULL;
+    bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<unsigned>((bits * 0x0101010101010101ULL) >> 56);
+}
+
 // The mask of a block that holds only `left` bytes of data: bits for the padding are dropped.
 inline std::uint64_t WithinData(std::uint64_t mask, std::size_t left) {
     return left < kBlock ? mask & LowBits(left) : mask;

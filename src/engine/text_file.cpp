@@ -6,7 +6,7 @@ namespace tabulon {
 
 TextLines ReadTextLines(const std::string& path, const YieldFunction& yield) {
     Pacer pacer(yield);
-    return TextLines(ReadWholeFile(path, pacer));
+    return TextLines(ReadWholeFile(path, pacer), yield);
 }
 
 void WriteTextFile(std::string_view text, const std::string& path, const YieldFunction& yield) {

@@ -16,15 +16,20 @@ const char* FindLineFeed(const char* from, const char* stop) {
 
 }  // namespace
 
-TextLines::TextLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {}
+TextLines::TextLines(ByteBuffer bytes, YieldFunction yield)
+    : bytes_(std::move(bytes)), yield_(std::move(yield)) {}
 
 std::size_t TextLines::CountLines(std::size_t limit) const {
     // Counted a chunk at a time so that a small limit stops early.
     constexpr std::size_t kChunk = std::size_t{64} << 10;
     const std::size_t size = bytes_.size();
     std::size_t lineFeeds = 0;
+    // A first line of gigabytes is counted piece by piece, yielding between the pieces.
+    Pacer pacer(yield_);
     for (std::size_t at = 0; at < size && lineFeeds < limit; at += kChunk) {
+        bytes_.Prefetch(at, kChunk);
         lineFeeds += FastScan::Count(bytes_.data() + at, std::min(kChunk, size - at), '\n');
+        pacer.Tick(kChunk);
     }
     // A last line without a terminator counts too; so does the one empty line of an empty file.
     const bool terminated = size > 0 && bytes_.data()[size - 1] == '\n';

@@ -9,12 +9,14 @@
 #include <string_view>
 
 #include "platform/byte_buffer.h"
+#include "platform/pacer.h"
 
 namespace tabulon {
 
 class TextLines {
 public:
-    explicit TextLines(ByteBuffer bytes);
+    // `yield` lets counting the lines of a large file hand control to the event loop.
+    explicit TextLines(ByteBuffer bytes, YieldFunction yield = {});
     static TextLines FromText(std::string_view text);
 
     // The number of lines, counting no further than `limit`: cheap for questions such as
@@ -56,6 +58,7 @@ public:
 
 private:
     ByteBuffer bytes_;
+    YieldFunction yield_;
 };
 
 }  // namespace tabulon

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -188,7 +187,7 @@ std::pair<std::size_t, std::size_t> MeasureFirstLine(const TextLines& lines, Pac
             const std::uint64_t before =
                 lineFeeds == 0 ? ~std::uint64_t{0} : LowBits(LowestBit(lineFeeds));
             commas += static_cast<std::size_t>(
-                std::popcount(WithinData(Scan::Matches(data + at, ','), to - at) & before));
+                CountBits(WithinData(Scan::Matches(data + at, ','), to - at) & before));
             if (lineFeeds != 0) {
                 end = at + LowestBit(lineFeeds);
                 return false;
@@ -420,7 +419,7 @@ private:
     }
 
     void CountCommas(const char* block, std::uint64_t commas) {
-        const auto count = static_cast<std::size_t>(std::popcount(commas));
+        const auto count = std::size_t{CountBits(commas)};
         if (commasSeen_ + count < targets_[nextTarget_]) {
             commasSeen_ += count;
             return;
