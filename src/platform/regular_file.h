@@ -10,13 +10,15 @@
 
 namespace tabulon {
 
-// Reads a whole regular file (a large one is mapped; see ByteBuffer::Damaged). A folder, FIFO,
-// socket or device fails at once instead of blocking or reading without end.
+// Reads a whole regular file. One of 1 MiB or more is mapped whatever its size, its pages
+// brought in as they are read (see ByteBuffer::Prefetch and ByteBuffer::Damaged); a folder,
+// FIFO, socket or device fails at once instead of blocking or reading without end.
 ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer);
 
 // Creates or replaces `path` with what `produce` writes into the sink it is given. The bytes go
 // to a temporary file in the same folder that is renamed over `path` only when all went well,
-// so a failed write neither leaves a truncated file nor destroys the file that was there.
+// so a failed write neither leaves a truncated file nor destroys the file that was there. The
+// sink may be written from several threads; only the calling thread's writes tick the pacer.
 void ReplaceFile(const std::string& path, const std::function<void(ByteSink&)>& produce,
                  Pacer& pacer);
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Closing the real window while a large file is being converted ends the program promptly and
-# leaves nothing on the Desktop, not even the temporary file of the result under way.
+# leaves nothing on the Desktop, not even the temporary file of the result under way. On a
+# machine of two cores or more the table is planned and produced on several threads.
 #   close_during_run.sh PROGRAM MAKE_TABLE CLOSE_WINDOW
 set -euo pipefail
 program=$1

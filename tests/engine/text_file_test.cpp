@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "engine/transpose.h"
 #include "platform/failure.h"
+#include "platform/regular_file.h"
 #include "support/failure_of.h"
 #include "support/other_user.h"
 #include "support/temporary_folder.h"
@@ -178,6 +180,35 @@ TEST(WriteTextFile, shouldRefuseAResultOfAFileThatWasCutShortWhileBeingRead) {
             EXPECT_EQ(ReadBytes(target), "the old result");
             EXPECT_EQ(ListNames(folder.Path()), "input.csv out.csv");
         }
+    }
+}
+
+TEST(WriteTextFile, shouldStopEveryThreadAndLeaveNoTemporaryWhenAYieldEndsTheWrite) {
+    TemporaryFolder folder;
+    const std::string target = folder / "out.csv";
+    // Wide files are gathered, tall ones scattered; both produced on three threads.
+    for (const auto& [lines, fields] : {std::pair{20, 40000}, std::pair{200000, 3}}) {
+        WriteBytes(folder / "input.csv", LargeTable(lines, fields));
+        WriteBytes(target, "the old result");
+        const TextLines read = ReadTextLines(folder / "input.csv");
+        const TransposedText result = TransposeLines(read, ",", {}, {.threads = 3});
+        struct Closed {};
+        int yields = 0;
+        // As the window does once it was closed: the first yield after the close throws.
+        const auto closeAtOnce = [&yields] {
+            ++yields;
+            throw Closed{};
+        };
+        // Written as WriteTextFile does, with a pacer that yields at its first look at the clock.
+        Pacer pacer(closeAtOnce, std::chrono::milliseconds(0));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(ReplaceFile(
+                         target, [&](ByteSink& sink) { result.WriteTo(sink, pacer); }, pacer),
+                     Closed);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(yields, 1);
+        EXPECT_EQ(ReadBytes(target), "the old result");
+        EXPECT_EQ(ListNames(folder.Path()), "input.csv out.csv");
     }
 }
 

@@ -87,7 +87,7 @@ TEST(RunPieces, shouldStopEveryThreadAtOnceWhenAYieldFails) {
 }
 
 TEST(RunPieces, shouldStopEveryThreadAtOnceWhenAPieceFailsAndPassTheFailureOn) {
-    for (const std::size_t failing : {0, 1, 2}) {
+    for (const std::size_t failing : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
         Pacer pacer;
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(FailureOf([&] {
