@@ -74,6 +74,8 @@ void Form1::BuildControls() {
                                      QStringLiteral("Files to convert"));
     listView1_->setToolTip(kListToolTip);
     listView1_->setAccessibleDescription(kListToolTip);
+    listPointer_.emplace(*listView1_);
+    reordering_.emplace(*listView1_);
 
     frame2_ = Place<QGroupBox>(this, "Frame2", {120, 3750, 7800, 735},
                                QStringLiteral("Use character(s) as delimiter"));
@@ -137,29 +139,7 @@ void Form1::ConnectHandlers() {
     connect(pushButton5_, &QPushButton::clicked, this, &Form1::PushButton5_Click);
     connect(listView1_, &FileListView::ListDoubleClicked, this, &Form1::ListView1_DblClick);
     connect(listView1_, &FileListView::DeleteKeyPressed, this, &Form1::ListView1_KeyDown);
-}
-
-void Form1::SetMousePointer(int code) {
-    mousePointer_ = code;
-    switch (code) {
-        case kArrowPointer:
-            setCursor(Qt::ArrowCursor);
-            break;
-        case kHourglass:
-            setCursor(Qt::WaitCursor);
-            break;
-        case kCustomPointer:
-            // Without a loaded image the custom shape shows the normal pointer.
-            if (customPointer_) {
-                setCursor(*customPointer_);
-            } else {
-                unsetCursor();
-            }
-            break;
-        default:
-            unsetCursor();
-            break;
-    }
+    ConnectPointerHandlers();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolTip>
 
 #include "platform/failure.h"
@@ -22,6 +23,8 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setSectionsMovable(false);
+    // Pointer moves are reported without a button held too, for the pointer feedback.
+    viewport()->setMouseTracking(true);
 }
 
 void FileListView::Append(const QString& path) { model_.Append(path); }
@@ -79,6 +82,29 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     Q_EMIT ListDoubleClicked();
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event) {
+    Q_EMIT MouseButtonPressed();
+    QTreeView::mousePressEvent(event);
+    if (indexAt(event->position().toPoint()).isValid()) {
+        Q_EMIT ItemClicked();
+    }
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent* event) {
+    Q_EMIT PointerMoved(viewport()->mapTo(this, event->position().toPoint()));
+    // While a button is held the window moves entries and the selection with them; the list's
+    // own drag selection and edge scrolling would fight it.
+    if (event->buttons() == Qt::NoButton) {
+        QTreeView::mouseMoveEvent(event);
+    }
+    event->accept();
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    Q_EMIT MouseButtonReleased();
 }
 
 bool FileListView::viewportEvent(QEvent* event) {
