@@ -54,7 +54,7 @@ void Form1::PushButton2_Click() {
         [this] {
             // Cut short: nothing of the run may stay busy.
             convertBusy_ = false;
-            SetMousePointer(kDefaultPointer);
+            ReleaseHourglass(HourglassHolder::Run);
         });
 }
 
@@ -107,7 +107,7 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
     int count = 0;
     trap.Step(128, [&] { count = listView1_->Count(); });
     for (int i = 1; i <= count; ++i) {
-        trap.Step(130, [this] { SetMousePointer(kHourglass); });
+        trap.Step(130, [this] { HoldHourglass(HourglassHolder::Run); });
         trap.Step(132, [&] { progressBar1_->SetPercent(100.0 * i / listView1_->Count()); });
         QString input;
         trap.Step(134, [&] { input = listView1_->ItemText(i); });
@@ -144,7 +144,7 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
     // A close that came in during the last file ends the run here: once the modal "Done." is
     // up, the window could no longer be closed.
     YieldToEvents();
-    trap.Step(178, [this] { SetMousePointer(kDefaultPointer); });
+    trap.Step(178, [this] { ReleaseHourglass(HourglassHolder::Run); });
     trap.Step(176, [this] { progressBar1_->SetPercent(0); });
     trap.Step(180, [this] { progressBar1_->SetText(QStringLiteral("Progress Bar")); });
     trap.Step(182, [this] { desktop_.ShowMessage(QStringLiteral("Done.")); });
