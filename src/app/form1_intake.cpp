@@ -98,13 +98,13 @@ void Form1::PushButton4_Click() {
                 return;
             }
             trap.Step(333, [&] { settings_.WriteSetting(QStringLiteral("LastFolder"), folder); });
-            // Lets the window repaint where the dialog was before the walk begins.
-            trap.Step(334, [this] { YieldToEvents(); });
+            QString pattern;
+            trap.Step(334, [&] { pattern = QStringLiteral("*.") + extension; });
             trap.Step(112, [&] {
                 HoldHourglass(HourglassHolder::Scan);
                 holdsHourglass = true;
             });
-            AppendFilesInFolderTree(folder, QStringLiteral("*.") + extension, trap);
+            AppendFilesInFolderTree(folder, pattern, trap);
             trap.Step(136, [&] {
                 holdsHourglass = false;
                 ReleaseHourglass(HourglassHolder::Scan);
