@@ -40,7 +40,8 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setSectionsMovable(false);
-    setAcceptDrops(true);
+    // Drops arrive at the viewport, which hands them to this view's drag handlers.
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
 }
 
