@@ -5,56 +5,12 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/form1.h"
-#include "platform/qt_desktop.h"
+#include "measuring_desktop.h"
 #include "platform/settings_store.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-class MeasuringDesktop : public tabulon::QtDesktop {
-public:
-    void Begin() { lastTurn_ = Clock::now(); }
-
-    void ShowMessage(const QString& text, const QString& /*title*/, Icon /*icon*/) override {
-        Note(Clock::now());
-        std::printf("message: %s\n", text.toLocal8Bit().constData());
-        if (text == QStringLiteral("Done.")) {
-            done_ = Clock::now();
-        }
-    }
-
-    void Yield() override {
-        Note(Clock::now());
-        ++turns_;
-        QtDesktop::Yield();
-        lastTurn_ = Clock::now();
-    }
-
-    double Seconds(Clock::time_point from) const {
-        return std::chrono::duration<double>(done_ - from).count();
-    }
-    double LongestGapMs() const {
-        return std::chrono::duration<double, std::milli>(longestGap_).count();
-    }
-    int Turns() const { return turns_; }
-
-private:
-    void Note(Clock::time_point now) { longestGap_ = std::max(longestGap_, now - lastTurn_); }
-
-    Clock::time_point lastTurn_;
-    Clock::time_point done_;
-    Clock::duration longestGap_{0};
-    int turns_ = 0;
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc < 3) {
@@ -67,7 +23,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QTemporaryDir scratch;
     tabulon::SettingsStore settings(scratch.filePath(QStringLiteral("settings.ini")));
-    MeasuringDesktop desktop;
+    bench::MeasuringDesktop desktop;
     tabulon::Form1 form({desktop, settings, scratch.path(), QString()});
     desktop.SetOwner(&form);
     form.Form_Load();
@@ -80,10 +36,9 @@ int main(int argc, char* argv[]) {
     form.show();
     QCoreApplication::processEvents();
 
-    const Clock::time_point start = Clock::now();
     desktop.Begin();
     form.findChild<QPushButton*>(QStringLiteral("PushButton2"))->click();
     std::printf("run: %.3f s\nlongest gap between event-loop turns: %.1f ms\nturns: %d\n",
-                desktop.Seconds(start), desktop.LongestGapMs(), desktop.Turns());
+                desktop.SecondsToDone(), desktop.LongestGapMs(), desktop.Turns());
     return 0;
 }

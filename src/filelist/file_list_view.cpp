@@ -1,14 +1,32 @@
 #include "filelist/file_list_view.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include "filelist/dropped_paths.h"
 #include "platform/failure.h"
 
 namespace tabulon {
+namespace {
+
+// Accepts the event when it carries local paths and ignores it otherwise; gives those paths.
+QStringList WelcomeLocalPaths(QDropEvent& event) {
+    QStringList paths = LocalFilePaths(*event.mimeData());
+    if (paths.isEmpty()) {
+        event.ignore();
+    } else {
+        event.acceptProposedAction();
+    }
+    return paths;
+}
+
+}  // namespace
 
 FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     setModel(&model_);
@@ -25,6 +43,9 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     header()->setSectionsMovable(false);
     // Pointer moves are reported without a button held too, for the pointer feedback.
     viewport()->setMouseTracking(true);
+    // Drops arrive at the viewport, which hands them to this view's drag handlers.
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
 }
 
 void FileListView::Append(const QString& path) { model_.Append(path); }
@@ -77,6 +98,17 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event) { WelcomeLocalPaths(*event); }
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event) { WelcomeLocalPaths(*event); }
+
+void FileListView::dropEvent(QDropEvent* event) {
+    const QStringList paths = WelcomeLocalPaths(*event);
+    if (!paths.isEmpty()) {
+        Q_EMIT PathsDropped(paths);
+    }
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -51,9 +51,16 @@ Q_SIGNALS:
     // list's coordinates.
     void PointerMoved(QPoint at);
     void MouseButtonReleased();
+    // Files or folders dropped onto the list: their local paths in the drag source's order.
+    void PathsDropped(const QStringList& paths);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A drag is welcome only while it carries local paths; anything else shows the no-drop
+    // pointer and never drops.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
