@@ -75,13 +75,15 @@ std::optional<QCursor> PointerFromBytes(const QByteArray& bytes) {
             shown = &image;
         }
     }
+    const double scale = static_cast<double>(shown->width()) / base.width();
     QPixmap pixmap = QPixmap::fromImage(*shown);
-    pixmap.setDevicePixelRatio(static_cast<double>(shown->width()) / base.width());
+    pixmap.setDevicePixelRatio(scale);
     constexpr int kCursorType = 2;
-    if (LittleEndian16(bytes, 2) != kCursorType) {
-        return QCursor(pixmap);
-    }
-    return QCursor(pixmap, LittleEndian16(bytes, 10), LittleEndian16(bytes, 12));
+    const bool isCursor = LittleEndian16(bytes, 2) == kCursorType;
+    const QPoint click = isCursor ? QPoint(LittleEndian16(bytes, 10), LittleEndian16(bytes, 12))
+                                  : QPoint(base.width() / 2, base.height() / 2);
+    // The X11 window system takes the click point in the shown image's own pixels.
+    return QCursor(pixmap, qRound(click.x() * scale), qRound(click.y() * scale));
 }
 
 }  // namespace
