@@ -26,15 +26,19 @@ foreach(size IN LISTS TABULON_ICON_SIZES)
           RENAME tabulon.png)
 endforeach()
 
-# Debian wants the copyright and a changelog compressed to the maximum, without a time stamp.
+# Debian wants the changelog and the manual page compressed to the maximum, without a time stamp.
 configure_file(resources/debian/changelog.in changelog @ONLY)
-add_custom_command(OUTPUT changelog.gz
-  COMMAND gzip -9 -n -c changelog > changelog.gz
-  DEPENDS ${PROJECT_BINARY_DIR}/changelog
-  VERBATIM)
-add_custom_target(tabulon_changelog ALL DEPENDS changelog.gz)
+configure_file(resources/tabulon.1 tabulon.1 COPYONLY)
+foreach(document changelog tabulon.1)
+  add_custom_command(OUTPUT ${document}.gz
+    COMMAND gzip -9 -n -c ${document} > ${document}.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/${document}
+    VERBATIM)
+endforeach()
+add_custom_target(tabulon_documents ALL DEPENDS changelog.gz tabulon.1.gz)
 install(FILES resources/debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tabulon)
+install(FILES ${PROJECT_BINARY_DIR}/tabulon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tabulon)

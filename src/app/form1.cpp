@@ -126,6 +126,18 @@ void Form1::ApplyDesignedTabOrder() {
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    // Of the delimiter options, Tab stops at the selected one, in its own place of that order;
+    // the arrow keys move between them.
+    for (QRadioButton* option : {option1_, option2_, option5_}) {
+        connect(option, &QRadioButton::toggled, this, &Form1::KeepTabOnSelectedOption);
+    }
+    KeepTabOnSelectedOption();
+}
+
+void Form1::KeepTabOnSelectedOption() {
+    for (QRadioButton* option : {option1_, option2_, option5_}) {
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void Form1::ConnectHandlers() {

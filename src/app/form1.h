@@ -73,6 +73,7 @@ private:
     void ConnectHandlers();
     void ConnectPointerHandlers();
     void ApplyDesignedTabOrder();
+    void KeepTabOnSelectedOption();
 
     void Option1_Click();
     void Option2_Click();

@@ -98,6 +98,7 @@ TEST_F(PointerFeedbackTest, shouldLoadTheDragImageAnewOnEveryClick) {
     Press(Row(1));
     EXPECT_EQ(List().cursor().pixmap().size(), QSize(24, 24));
     EXPECT_EQ(List().cursor().hotSpot(), QPoint(12, 12));
+    Release(Row(1));
 }
 
 class UnusableDragImageTest : public PointerFeedbackTest,
