@@ -4,21 +4,17 @@
 //   intake_run add-all|drop [FOLDERS [FILES]]   a generated tree of FOLDERS folders (default
 //                                               20000) with FILES *.csv files each (default 10)
 //   intake_run add-all|drop --tree TREE         an existing tree
-#include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "app/form1.h"
 #include "generated_tree.h"
-#include "measuring_desktop.h"
-#include "platform/settings_store.h"
+#include "measured_window.h"
 
 namespace {
 
@@ -43,9 +39,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: intake_run add-all|drop [FOLDERS [FILES] | --tree TREE]\n");
         return 2;
     }
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
+    bench::UseOffscreenWithoutDisplay();
     const bool given = argc > 3 && std::string(argv[2]) == "--tree";
     std::string tree;
     if (given) {
@@ -59,29 +53,25 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication application(argc, argv);
-    QTemporaryDir scratch;
-    tabulon::SettingsStore settings(scratch.filePath(QStringLiteral("settings.ini")));
-    bench::MeasuringDesktop desktop;
-    tabulon::Form1 form({desktop, settings, scratch.path(), QString()});
-    desktop.SetOwner(&form);
-    form.Form_Load();
-    form.show();
+    bench::MeasuredWindow window;
+    window.form.show();
     QCoreApplication::processEvents();
-    auto* list = form.findChild<tabulon::FileListView*>(QStringLiteral("ListView1"));
+    auto& list = window.Get<tabulon::FileListView>("ListView1");
     const QString folder = QString::fromLocal8Bit(tree.c_str());
 
+    bench::MeasuringDesktop& desktop = window.desktop;
     desktop.Begin();
     if (mode == "add-all") {
         desktop.textAnswers.push_back(QStringLiteral("csv"));
         desktop.folderAnswers.push_back(folder);
-        form.findChild<QPushButton*>(QStringLiteral("PushButton4"))->click();
+        window.Get<QPushButton>("PushButton4").click();
     } else {
-        DropFolder(*list, folder);
+        DropFolder(list, folder);
     }
     std::printf(
         "%s: %d files listed in %.3f s\nlongest gap between event-loop turns: %.1f ms\n"
         "turns: %d\n",
-        mode.c_str(), list->Count(), desktop.SecondsSinceBegin(), desktop.LongestGapMs(),
+        mode.c_str(), list.Count(), desktop.SecondsSinceBegin(), desktop.LongestGapMs(),
         desktop.Turns());
     if (!given) {
         std::filesystem::remove_all(tree);
