@@ -1,5 +1,4 @@
 // Start-up of the main window.
-#include <QGuiApplication>
 #include <QIcon>
 #include <QUrl>
 
@@ -36,8 +35,7 @@ void Form1::LoadInSteps(ErrorTrap& trap) {
     trap.Step(126, [this] {
         setWindowTitle(kProductTitle);
         setWindowIcon(QIcon(QStringLiteral(":/tabulon.png")));
-        // Message boxes without a title of their own carry this one.
-        QGuiApplication::setApplicationDisplayName(ApplicationTitle(kProductTitle));
+        desktop_.SetApplicationTitle(ApplicationTitle(kProductTitle));
     });
     trap.Step(128, [this] { listView1_->AddColumn(QStringLiteral("Text/CSV File(s)")); });
     trap.Step(130, [this] { listView1_->setColumnWidth(0, TwipsToPixels(7000)); });

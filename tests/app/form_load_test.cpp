@@ -53,7 +53,9 @@ TEST_F(FormLoadTest, shouldStoreTheDefaultsOnTheFirstStart) {
 TEST_F(FormLoadTest, shouldTitleTheWindowAndItsMessageBoxesAndAddOneListColumn) {
     Start();
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("Tabulon"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Tabulon"));
+    EXPECT_EQ(desktop_.applicationTitle, QStringLiteral("Tabulon"));
+    // Qt would append a display name to every other window's title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     EXPECT_FALSE(form_->windowIcon().isNull());
     ASSERT_EQ(List().model()->columnCount(), 1);
     EXPECT_EQ(List().model()->headerData(0, Qt::Horizontal).toString(),
