@@ -140,9 +140,10 @@ TEST(GetSubDirectories2016, shouldWalkFoldersNamedInEveryScript) {
     }
     const std::vector<std::string> walked = Walk(root, {"top/"});
     ASSERT_EQ(walked.size(), 1 + level1.size() + level2.size());
-    EXPECT_THAT(std::vector<std::string>(walked.begin() + 1, walked.begin() + 1 + level1.size()),
+    const auto secondLevel = walked.begin() + 1 + std::ssize(level1);
+    EXPECT_THAT(std::vector<std::string>(walked.begin() + 1, secondLevel),
                 UnorderedElementsAreArray(level1));
-    EXPECT_THAT(std::vector<std::string>(walked.begin() + 1 + level1.size(), walked.end()),
+    EXPECT_THAT(std::vector<std::string>(secondLevel, walked.end()),
                 UnorderedElementsAreArray(level2));
 }
 
