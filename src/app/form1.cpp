@@ -132,11 +132,17 @@ void Form1::ConnectHandlers() {
     connect(option5_, &QRadioButton::clicked, this, &Form1::Option5_Click);
     connect(text1_, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(text2_, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(pushButton1_, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(pushButton2_, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(pushButton3_, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(pushButton4_, &QPushButton::clicked, this, &Form1::PushButton4_Click);
     connect(pushButton5_, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(pushButton7_, &QPushButton::clicked, this, &Form1::PushButton7_Click);
     connect(listView1_, &FileListView::ListDoubleClicked, this, &Form1::ListView1_DblClick);
     connect(listView1_, &FileListView::DeleteKeyPressed, this, &Form1::ListView1_KeyDown);
+    // Queued, so the drag source hears that the drop is done before the folders are walked.
+    connect(listView1_, &FileListView::PathsDropped, this, &Form1::ListView1_OLEDragDrop,
+            Qt::QueuedConnection);
 }
 
 void Form1::SetMousePointer(int code) {
@@ -160,6 +166,25 @@ void Form1::SetMousePointer(int code) {
             unsetCursor();
             break;
     }
+}
+
+void Form1::HoldHourglass(HourglassHolder holder) {
+    if (holder == HourglassHolder::Run) {
+        runHoldsHourglass_ = true;
+    } else {
+        ++scansHoldingHourglass_;
+    }
+    SetMousePointer(kHourglass);
+}
+
+void Form1::ReleaseHourglass(HourglassHolder holder) {
+    if (holder == HourglassHolder::Run) {
+        runHoldsHourglass_ = false;
+    } else if (scansHoldingHourglass_ > 0) {
+        --scansHoldingHourglass_;
+    }
+    SetMousePointer(runHoldsHourglass_ || scansHoldingHourglass_ > 0 ? kHourglass
+                                                                     : kDefaultPointer);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

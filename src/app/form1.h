@@ -69,12 +69,23 @@ private:
     void Option5_Click();
     void Text1_Change();
     void Text2_Change();
+    void PushButton1_Click();
     void PushButton2_Click();
     void PushButton3_Click();
+    void PushButton4_Click();
     void PushButton5_Click();
+    void PushButton7_Click();
     void ListView1_DblClick();
     void ListView1_KeyDown();
+    void ListView1_OLEDragDrop(const QStringList& paths);
 
+    // The hourglass is also the busy flag. The run and each folder scan under way hold it, and
+    // it goes only when the last of them lets go, so removals stay locked under work that goes on.
+    enum class HourglassHolder { Run, Scan };
+    void HoldHourglass(HourglassHolder holder);
+    void ReleaseHourglass(HourglassHolder holder);
+
+    void AppendFilesInFolderTree(const QString& folder, const QString& pattern, ErrorTrap& trap);
     void RemoveSelectedUnlessBusy();
     void OpenWebPageNowAndThen();
     void RecordSamplesUnlessRecorded();
@@ -113,6 +124,8 @@ private:
     QLineEdit* text2_ = nullptr;
 
     bool convertBusy_ = false;
+    bool runHoldsHourglass_ = false;
+    int scansHoldingHourglass_ = 0;
     bool closed_ = false;
     bool shownBefore_ = false;
     int mousePointer_ = kDefaultPointer;

@@ -1,13 +1,31 @@
 #include "filelist/file_list_view.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QToolTip>
 
+#include "filelist/dropped_paths.h"
 #include "platform/failure.h"
 
 namespace tabulon {
+namespace {
+
+// Accepts the event when it carries local paths and ignores it otherwise; gives those paths.
+QStringList WelcomeLocalPaths(QDropEvent& event) {
+    QStringList paths = LocalFilePaths(*event.mimeData());
+    if (paths.isEmpty()) {
+        event.ignore();
+    } else {
+        event.acceptProposedAction();
+    }
+    return paths;
+}
+
+}  // namespace
 
 FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     setModel(&model_);
@@ -22,6 +40,9 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setSectionsMovable(false);
+    // Drops arrive at the viewport, which hands them to this view's drag handlers.
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
 }
 
 void FileListView::Append(const QString& path) { model_.Append(path); }
@@ -74,6 +95,17 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event) { WelcomeLocalPaths(*event); }
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event) { WelcomeLocalPaths(*event); }
+
+void FileListView::dropEvent(QDropEvent* event) {
+    const QStringList paths = WelcomeLocalPaths(*event);
+    if (!paths.isEmpty()) {
+        Q_EMIT PathsDropped(paths);
+    }
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {

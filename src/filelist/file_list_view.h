@@ -43,9 +43,16 @@ Q_SIGNALS:
     void ListDoubleClicked();
     // The Delete key, with or without Shift, Ctrl or Alt.
     void DeleteKeyPressed();
+    // Files or folders dropped onto the list: their local paths in the drag source's order.
+    void PathsDropped(const QStringList& paths);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A drag is welcome only while it carries local paths; anything else shows the no-drop
+    // pointer and never drops.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "platform/desktop.h"
+#include "platform/pacer.h"
 
 namespace tabulon {
 
@@ -38,7 +39,9 @@ private:
 FileNameArray ListFilesByPattern(const QString& folder, const QString& pattern);
 
 // Appends every folder below the entries of `folders`, level by level, each path ending with a
-// separator. Yields to the event loop through `desktop` and reports unexpected failures there.
-void GetSubDirectories2016(QStringList& folders, bool recurse, Desktop& desktop);
+// separator. Reports unexpected failures through `desktop`; yields to the event loop through
+// `yield`, or through `desktop` when none is given.
+void GetSubDirectories2016(QStringList& folders, bool recurse, Desktop& desktop,
+                           const YieldFunction& yield = {});
 
 }  // namespace tabulon

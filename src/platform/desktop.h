@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <vector>
 
 namespace tabulon {
 
@@ -13,10 +14,15 @@ class Desktop {
 public:
     enum class Icon { None, Exclamation };
 
+    struct FileFilter {
+        QString caption;   // what the dialog shows, e.g. "All Files (*.*)"
+        QString patterns;  // what it matches, e.g. "*"
+    };
+
     struct OpenFilesRequest {
         QString title;
-        QStringList filters;          // "CSV Files (*.csv)" style, the first preselected
-        int maxResultCharacters = 0;  // 0: no limit
+        std::vector<FileFilter> filters;  // the first preselected
+        int maxResultCharacters = 0;      // 0: no limit; counted as OpenFilesResultLength
     };
 
     struct OpenFilesResult {
@@ -51,5 +57,9 @@ public:
     // A uniform random fraction in [0, 1).
     virtual double RandomFraction() = 0;
 };
+
+// The length of a multi-select dialog's result text: a single path alone, or the folder
+// followed by a NUL before each name.
+qsizetype OpenFilesResultLength(const QStringList& paths);
 
 }  // namespace tabulon

@@ -58,21 +58,24 @@ QString QtDesktop::AskText(const QString& prompt, const QString& title, const QS
 }
 
 Desktop::OpenFilesResult QtDesktop::ChooseFiles(const OpenFilesRequest& request) {
-    OpenFilesResult result;
-    result.paths = QFileDialog::getOpenFileNames(owner_, request.title, QString(),
-                                                 request.filters.join(QStringLiteral(";;")));
-    if (request.maxResultCharacters > 0) {
-        qsizetype characters = 0;
-        for (const QString& path : result.paths) {
-            characters += path.size() + 1;
-        }
-        if (characters > request.maxResultCharacters) {
-            result.paths.clear();
-            result.tooMany = true;
-        }
+    // Qt shows a filter's text up to its last group of patterns when details are hidden, so
+    // each caption is shown as written while the patterns it is given do the matching.
+    QStringList filters;
+    for (const FileFilter& filter : request.filters) {
+        filters.append(QStringLiteral("%1 (%2)").arg(filter.caption, filter.patterns));
     }
+    OpenFilesResult result;
+    QString selected = filters.value(0);
+    result.paths = QFileDialog::getOpenFileNames(owner_, request.title, QString(),
+                                                 filters.join(QStringLiteral(";;")), &selected,
+                                                 QFileDialog::HideNameFilterDetails);
     for (QString& path : result.paths) {
         path = QDir::toNativeSeparators(path);
+    }
+    if (request.maxResultCharacters > 0 &&
+        OpenFilesResultLength(result.paths) > request.maxResultCharacters) {
+        result.paths.clear();
+        result.tooMany = true;
     }
     return result;
 }
