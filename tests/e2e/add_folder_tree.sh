@@ -57,7 +57,9 @@ click_output_folder_button
 choose_folder "$results"
 
 settings="$HOME/.config/Vantolske.ini"
-grep -qx "Output%20Folder=$results/" "$settings" || fail "the output folder was not stored: $(cat "$settings")"
+# The handler stores the folder after its dialog has gone.
+output_folder_stored() { grep -qx "Output%20Folder=$results/" "$settings"; }
+wait_for 20 output_folder_stored || fail "the output folder was not stored: $(cat "$settings")"
 grep -qx "Extension=csv" "$settings" || fail "the extension was not stored"
 
 click_start_converting
