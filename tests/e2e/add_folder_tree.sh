@@ -51,16 +51,20 @@ xdotool key ctrl+a type --delay 5 "csv"
 import -window root "$shots/e2e-extension-box.png"
 xdotool key Return
 choose_folder "$data"
+# The walk goes on after the dialog closes; a person waits for the files to show in the list.
+sleep 1
 import -window root "$shots/e2e-folder-added.png"
 
 click_output_folder_button
 choose_folder "$results"
 
 settings="$HOME/.config/Vantolske.ini"
-# The handler stores the folder after its dialog has gone.
-output_folder_stored() { grep -qx "Output%20Folder=$results/" "$settings"; }
-wait_for 20 output_folder_stored || fail "the output folder was not stored: $(cat "$settings")"
-grep -qx "Extension=csv" "$settings" || fail "the extension was not stored"
+stored() { grep -qx "$1" "$settings"; }
+wait_for 20 stored "Output%20Folder=$results/" ||
+  fail "the output folder was not stored: $(cat "$settings")"
+stored "LastFolderDot=$results" || fail "the output folder's dialog did not remember it"
+stored "LastFolder=$data" || fail "the Add All dialog did not remember its folder"
+stored "Extension=csv" || fail "the extension was not stored"
 
 click_start_converting
 wait_for 60 box_open || fail "no Done. box after converting"
