@@ -1,6 +1,5 @@
 // Start-up of the main window.
 #include <QDirIterator>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QUrl>
 
@@ -47,8 +46,7 @@ void Form1::LoadInSteps(ErrorTrap& trap) {
     trap.Step(126, [this] {
         setWindowTitle(kProductTitle);
         setWindowIcon(ApplicationIcon());
-        // Message boxes without a title of their own carry this one.
-        QGuiApplication::setApplicationDisplayName(ApplicationTitle(kProductTitle));
+        desktop_.SetApplicationTitle(ApplicationTitle(kProductTitle));
     });
     trap.Step(128, [this] { listView1_->AddColumn(QStringLiteral("Text/CSV File(s)")); });
     trap.Step(130, [this] { listView1_->setColumnWidth(0, TwipsToPixels(7000)); });

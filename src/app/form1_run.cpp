@@ -10,6 +10,7 @@
 #include "engine/text_file.h"
 #include "engine/transpose.h"
 #include "folders/folder_queries.h"
+#include "platform/narrow_code_page.h"
 #include "platform/paths.h"
 #include "platform/system_path.h"
 
@@ -88,7 +89,7 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
                 text2_->setText(QStringLiteral(","));
             }
         });
-        trap.Step(118, [&] { delimiter = text2_->text().toLatin1(); });
+        trap.Step(118, [&] { delimiter = NarrowBytes(text2_->text()); });
     }
 
     const YieldFunction yield = [this] { YieldToEvents(); };

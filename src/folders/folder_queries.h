@@ -13,10 +13,12 @@ namespace tabulon {
 // True for an existing folder, with or without a trailing separator; never fails.
 bool IsFolder(const QString& path);
 
-// True only for an existing regular file that can be named in the narrow code page; never fails.
+// True only for an existing regular file whose path decoded cleanly from the narrow code page;
+// never fails.
 bool IsExistingFile(const QString& path);
 
-// True when a name holds a character below 32, from 127 to 159, or outside the narrow code page.
+// True when a name did not decode cleanly from the narrow code page, or holds a control character
+// (U+0000 to U+001F, U+007F to U+009F) or a "?".
 bool HasUnsafeChar(const QString& name);
 
 // Bare file names indexed from 1 to UpperBound(); with no name, UpperBound() is 0 and element 0

@@ -32,7 +32,11 @@ public:
 
     virtual ~Desktop() = default;
 
-    // A modal box with an OK button. An empty title stands for the application title.
+    // The title of the boxes below that are given none; every other box carries exactly its own.
+    // The boxes show their texts as plain text, a CR, CR LF or LF as a line break.
+    virtual void SetApplicationTitle(const QString& title) = 0;
+
+    // A modal box with an OK button.
     virtual void ShowMessage(const QString& text, const QString& title = {},
                              Icon icon = Icon::None) = 0;
     // A modal question with Yes and No buttons; true for Yes.

@@ -115,13 +115,12 @@ const DelimiterChoice kDelimiterChoices[] = {
     {"comma space", "Option2", ";", "a, 1\r\nb, 2\r\n", ";"},
     {"other with several characters and blanks", "Option5", " ; ", "a ; 1\r\nb ; 2\r\n", " ; "},
     {"other with an empty box takes a comma", "Option5", "", "a,1\r\nb,2\r\n", ","},
-    {"other in the narrow code page", "Option5", "\xc2\xa7",
-     "a\xa7"
-     "1\r\nb\xa7"
-     "2\r\n",
-     "\xc2\xa7"},
-    {"other outside the narrow code page", "Option5", "\xe2\x86\x92", "a?1\r\nb?2\r\n",
-     "\xe2\x86\x92"},
+    // Typed characters are written in the narrow code page, UTF-8.
+    {"other with a latin 1 sign", "Option5", "§", "a§1\r\nb§2\r\n", "§"},
+    {"other with an arrow", "Option5", "→", "a→1\r\nb→2\r\n", "→"},
+    {"other in cyrillic and greek", "Option5", " ж λ ", "a ж λ 1\r\nb ж λ 2\r\n", " ж λ "},
+    {"other in chinese", "Option5", "、", "a、1\r\nb、2\r\n", "、"},
+    {"other with an emoji", "Option5", "👉", "a👉1\r\nb👉2\r\n", "👉"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Run, DelimiterChoiceCase, ::testing::ValuesIn(kDelimiterChoices),

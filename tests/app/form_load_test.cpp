@@ -54,7 +54,9 @@ TEST_F(FormLoadTest, shouldStoreTheDefaultsOnTheFirstStart) {
 TEST_F(FormLoadTest, shouldTitleTheWindowAndItsMessageBoxesAndAddOneListColumn) {
     Start();
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("Tabulon"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Tabulon"));
+    EXPECT_EQ(desktop_.applicationTitle, QStringLiteral("Tabulon"));
+    // Qt would append a display name to every other window's title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     // Drawn at every size of the icon theme, so no size is scaled from another.
     QList<QSize> iconSizes = form_->windowIcon().availableSizes();
     std::sort(iconSizes.begin(), iconSizes.end(),

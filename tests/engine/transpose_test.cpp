@@ -44,7 +44,7 @@ struct Example {
 
 class TransposeExample : public ::testing::TestWithParam<Example> {};
 
-TEST_P(TransposeExample, shouldGiveTheDocumentedOutputInEveryVariant) {
+TEST_P(TransposeExample, shouldGiveTheExpectedOutputInEveryVariant) {
     const Example& example = GetParam();
     for (const std::string& result : AllVariants(example.input, example.delimiter)) {
         EXPECT_EQ(result, example.output);
@@ -84,7 +84,7 @@ const Example kExamples[] = {
 INSTANTIATE_TEST_SUITE_P(Examples, TransposeExample, ::testing::ValuesIn(kExamples),
                          test::NameFromWhat());
 
-// Written straight from the description: split every line again for every output line.
+// The reference is deliberately simple: it splits every line again for every output line.
 std::vector<std::string> NaiveSplit(const std::string& line) {
     std::vector<std::string> fields;
     if (line.empty()) {

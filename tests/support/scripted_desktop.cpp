@@ -23,6 +23,8 @@ QStringList ScriptedDesktop::Texts() const {
     return texts;
 }
 
+void ScriptedDesktop::SetApplicationTitle(const QString& title) { applicationTitle = title; }
+
 void ScriptedDesktop::ShowMessage(const QString& text, const QString& title, Icon icon) {
     boxes.push_back({Box::Kind::Message, text, title, icon});
     if (onMessage) {

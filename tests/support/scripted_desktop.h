@@ -38,6 +38,8 @@ public:
     bool opensSucceed = true;
     double randomFraction = 0.5;
 
+    // The title set for boxes given none; boxes record the title they were given.
+    QString applicationTitle;
     std::vector<Box> boxes;
     std::vector<QUrl> opened;
     int yields = 0;
@@ -46,6 +48,7 @@ public:
     // The texts of the boxes shown, in order.
     QStringList Texts() const;
 
+    void SetApplicationTitle(const QString& title) override;
     void ShowMessage(const QString& text, const QString& title, Icon icon) override;
     bool AskYesNo(const QString& text, const QString& title, Icon icon) override;
     QString AskText(const QString& prompt, const QString& title, const QString& initial) override;
