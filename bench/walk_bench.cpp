@@ -3,20 +3,16 @@
 //   walk_bench [FOLDERS [FILES]]  generates FOLDERS folders (default 20000) of FILES files each
 //                                 (default 10, eight of them *.csv) in a temporary folder
 //   walk_bench --walk TREE        walks an existing tree as it is
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <chrono>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
 #include <string>
 
 #include "folders/folder_queries.h"
+#include "generated_tree.h"
 #include "platform/qt_desktop.h"
 
 namespace {
@@ -25,27 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Breadth first with 30 subfolders a folder, so 20,000 folders lie three levels deep.
-void MakeTree(const std::string& root, long folders, int filesPerFolder) {
-    constexpr int kFanOut = 30;
-    std::deque<std::string> parents{root};
-    long made = 0;
-    while (made < folders) {
-        const std::string parent = parents.front();
-        parents.pop_front();
-        for (int child = 0; child < kFanOut && made < folders; ++child, ++made) {
-            const std::string folder = parent + "/d" + std::to_string(child);
-            ::mkdir(folder.c_str(), 0755);
-            for (int file = 0; file < filesPerFolder; ++file) {
-                const std::string name =
-                    folder + "/f" + std::to_string(file) + (file % 5 < 4 ? ".csv" : ".txt");
-                ::close(::open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
-            }
-            parents.push_back(folder);
-        }
-    }
 }
 
 }  // namespace
@@ -59,13 +34,9 @@ int main(int argc, char* argv[]) {
     } else {
         const long folders = argc > 1 ? std::atol(argv[1]) : 20000;
         const int filesPerFolder = argc > 2 ? std::atoi(argv[2]) : 10;
-        root = (std::filesystem::temp_directory_path() / "tabulon-walk-XXXXXX").string();
-        if (::mkdtemp(root.data()) == nullptr) {
-            std::perror("mkdtemp");
-            return 1;
-        }
+        root = bench::MakeScratchFolder("tabulon-walk");
         const auto start = Clock::now();
-        MakeTree(root, folders, filesPerFolder);
+        bench::MakeTree(root, folders, filesPerFolder, 5);
         std::printf("tree: %ld folders, %ld files, made in %.2f s\n", folders,
                     folders * filesPerFolder, SecondsSince(start));
     }

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 namespace tabulon {
 
@@ -13,8 +14,13 @@ namespace tabulon {
 // window's style sheet; an unreadable or empty file fails after the colours have changed.
 void ApplySkin(QWidget& window, const QString& skinFile);
 
-// A pointer image from a .cur file, with the click point stored in bytes 10 to 13 (Qt's reader
-// ignores it). Fails with "Invalid picture" when the file holds no usable image.
+// A pointer image from a .cur or .ico file. A cursor's click point is read from bytes 10 to 13
+// (Qt's reader ignores it); an icon's is its centre. Of the sizes the file holds, the one that
+// fits the screen's scaling best is shown, so the pointer stays sharp on high-density screens.
+// Fails with "Invalid picture" when the file holds no usable image.
 QCursor LoadPointerFile(const QString& path);
+
+// The same, or none when the file is missing, unreadable or holds no usable image.
+std::optional<QCursor> PointerFileOrNone(const QString& path);
 
 }  // namespace tabulon

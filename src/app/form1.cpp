@@ -74,6 +74,8 @@ void Form1::BuildControls() {
                                      QStringLiteral("Files to convert"));
     listView1_->setToolTip(kListToolTip);
     listView1_->setAccessibleDescription(kListToolTip);
+    listPointer_.emplace(*listView1_);
+    reordering_.emplace(*listView1_);
 
     frame2_ = Place<QGroupBox>(this, "Frame2", {120, 3750, 7800, 735},
                                QStringLiteral("Use character(s) as delimiter"));
@@ -124,6 +126,18 @@ void Form1::ApplyDesignedTabOrder() {
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    // Of the delimiter options, Tab stops at the selected one, in its own place of that order;
+    // the arrow keys move between them.
+    for (QRadioButton* option : {option1_, option2_, option5_}) {
+        connect(option, &QRadioButton::toggled, this, &Form1::KeepTabOnSelectedOption);
+    }
+    KeepTabOnSelectedOption();
+}
+
+void Form1::KeepTabOnSelectedOption() {
+    for (QRadioButton* option : {option1_, option2_, option5_}) {
+        option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void Form1::ConnectHandlers() {
@@ -132,34 +146,37 @@ void Form1::ConnectHandlers() {
     connect(option5_, &QRadioButton::clicked, this, &Form1::Option5_Click);
     connect(text1_, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(text2_, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(pushButton1_, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(pushButton2_, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(pushButton3_, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(pushButton4_, &QPushButton::clicked, this, &Form1::PushButton4_Click);
     connect(pushButton5_, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(pushButton7_, &QPushButton::clicked, this, &Form1::PushButton7_Click);
     connect(listView1_, &FileListView::ListDoubleClicked, this, &Form1::ListView1_DblClick);
     connect(listView1_, &FileListView::DeleteKeyPressed, this, &Form1::ListView1_KeyDown);
+    ConnectPointerHandlers();
+    // Queued, so the drag source hears that the drop is done before the folders are walked.
+    connect(listView1_, &FileListView::PathsDropped, this, &Form1::ListView1_OLEDragDrop,
+            Qt::QueuedConnection);
 }
 
-void Form1::SetMousePointer(int code) {
-    mousePointer_ = code;
-    switch (code) {
-        case kArrowPointer:
-            setCursor(Qt::ArrowCursor);
-            break;
-        case kHourglass:
-            setCursor(Qt::WaitCursor);
-            break;
-        case kCustomPointer:
-            // Without a loaded image the custom shape shows the normal pointer.
-            if (customPointer_) {
-                setCursor(*customPointer_);
-            } else {
-                unsetCursor();
-            }
-            break;
-        default:
-            unsetCursor();
-            break;
+void Form1::HoldHourglass(HourglassHolder holder) {
+    if (holder == HourglassHolder::Run) {
+        runHoldsHourglass_ = true;
+    } else {
+        ++scansHoldingHourglass_;
     }
+    SetMousePointer(kHourglass);
+}
+
+void Form1::ReleaseHourglass(HourglassHolder holder) {
+    if (holder == HourglassHolder::Run) {
+        runHoldsHourglass_ = false;
+    } else if (scansHoldingHourglass_ > 0) {
+        --scansHoldingHourglass_;
+    }
+    SetMousePointer(runHoldsHourglass_ || scansHoldingHourglass_ > 0 ? kHourglass
+                                                                     : kDefaultPointer);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -2,18 +2,21 @@
 // Everything that can be tested without it lives in the filelist, engine and platform units.
 #pragma once
 
-#include <QCursor>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+#include "app/control_pointer.h"
 #include "app/percent_progress_bar.h"
 #include "filelist/file_list_view.h"
+#include "filelist/list_reordering.h"
 #include "platform/desktop.h"
 #include "platform/error_report.h"
 #include "platform/settings_store.h"
@@ -31,15 +34,15 @@ public:
     struct Services {
         Desktop& desktop;
         SettingsStore& settings;
-        QString programFolder;  // holds Samples, HAND-M.CUR and x/o.cjs
+        QString programFolder;  // holds Samples, HAND-M.CUR, drag.ico and x/o.cjs
         QString webAddress;     // opened now and then at start-up; empty opens nothing
     };
 
     // Pointer codes of the window; kHourglass also marks the window as busy.
-    static constexpr int kDefaultPointer = 0;
-    static constexpr int kArrowPointer = 1;
-    static constexpr int kHourglass = 11;
-    static constexpr int kCustomPointer = 99;
+    static constexpr int kDefaultPointer = ControlPointer::kDefault;
+    static constexpr int kArrowPointer = ControlPointer::kArrow;
+    static constexpr int kHourglass = ControlPointer::kHourglass;
+    static constexpr int kCustomPointer = ControlPointer::kCustom;
 
     // The window as designed: caption "Form1", "Other" selected, empty boxes.
     explicit Form1(Services services, QWidget* parent = nullptr);
@@ -47,13 +50,19 @@ public:
     // Start-up: runs once, before the window is first shown.
     void Form_Load();
 
-    int MousePointer() const { return mousePointer_; }
-    void SetMousePointer(int code);
-    bool IsBusy() const { return mousePointer_ == kHourglass; }
+    // Appends the files named on the command line, once the window is shown.
+    void OpenFiles(const QStringList& arguments);
+
+    int MousePointer() const { return windowPointer_.Code(); }
+    void SetMousePointer(int code) { windowPointer_.Set(code); }
+    bool IsBusy() const { return MousePointer() == kHourglass; }
+    // The list's own pointer code, set while entries are dragged.
+    int ListPointer() const { return listPointer_->Code(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     // Thrown from a yield once the window has been closed, so a long handler unwinds at once.
@@ -62,19 +71,39 @@ private:
 
     void BuildControls();
     void ConnectHandlers();
+    void ConnectPointerHandlers();
     void ApplyDesignedTabOrder();
+    void KeepTabOnSelectedOption();
 
     void Option1_Click();
     void Option2_Click();
     void Option5_Click();
     void Text1_Change();
     void Text2_Change();
+    void PushButton1_Click();
     void PushButton2_Click();
     void PushButton3_Click();
+    void PushButton4_Click();
     void PushButton5_Click();
+    void PushButton7_Click();
     void ListView1_DblClick();
     void ListView1_KeyDown();
+    void ListView1_MouseDown();
+    void ListView1_ItemClick();
+    void ListView1_MouseMove(QPoint at);
+    void ListView1_MouseUp();
+    // The pointer over a push button, and over the background or a frame.
+    void PushButton_MouseMove();
+    void Form_MouseMove();
+    void ListView1_OLEDragDrop(const QStringList& paths);
 
+    // The hourglass is also the busy flag. The run and each folder scan under way hold it, and
+    // it goes only when the last of them lets go, so removals stay locked under work that goes on.
+    enum class HourglassHolder { Run, Scan };
+    void HoldHourglass(HourglassHolder holder);
+    void ReleaseHourglass(HourglassHolder holder);
+
+    void AppendFilesInFolderTree(const QString& folder, const QString& pattern, ErrorTrap& trap);
     void RemoveSelectedUnlessBusy();
     void OpenWebPageNowAndThen();
     void RecordSamplesUnlessRecorded();
@@ -113,10 +142,13 @@ private:
     QLineEdit* text2_ = nullptr;
 
     bool convertBusy_ = false;
+    bool runHoldsHourglass_ = false;
+    int scansHoldingHourglass_ = 0;
     bool closed_ = false;
     bool shownBefore_ = false;
-    int mousePointer_ = kDefaultPointer;
-    std::optional<QCursor> customPointer_;
+    ControlPointer windowPointer_{*this};
+    std::optional<ControlPointer> listPointer_;
+    std::optional<ListReordering> reordering_;
 };
 
 }  // namespace tabulon

@@ -1,5 +1,5 @@
 // Start-up of the main window.
-#include <QGuiApplication>
+#include <QDirIterator>
 #include <QIcon>
 #include <QUrl>
 
@@ -15,6 +15,16 @@ namespace {
 
 const QString kProductTitle = QStringLiteral("Tabulon");
 
+// Every size the icon was drawn at, so the window system finds a sharp one at any scaling.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    QDirIterator drawn(QStringLiteral(":/icons"));
+    while (drawn.hasNext()) {
+        icon.addFile(drawn.next());
+    }
+    return icon;
+}
+
 }  // namespace
 
 void Form1::Form_Load() {
@@ -28,16 +38,15 @@ void Form1::LoadInSteps(ErrorTrap& trap) {
     });
     const QString pointerFile = JoinPath(programFolder_, QStringLiteral("HAND-M.CUR"));
     if (trap.Test(104, [&] { return PathExists(pointerFile); })) {
-        trap.Step(106, [&] { customPointer_ = LoadPointerFile(pointerFile); });
+        trap.Step(106, [&] { windowPointer_.SetImage(LoadPointerFile(pointerFile)); });
     }
     trap.Step(108, [this] { OpenWebPageNowAndThen(); });
     trap.Step(108, [this] { RecordSamplesUnlessRecorded(); });
     trap.Step(124, [this] { RecordSamplesUnlessRecorded(); });
     trap.Step(126, [this] {
         setWindowTitle(kProductTitle);
-        setWindowIcon(QIcon(QStringLiteral(":/tabulon.png")));
-        // Message boxes without a title of their own carry this one.
-        QGuiApplication::setApplicationDisplayName(ApplicationTitle(kProductTitle));
+        setWindowIcon(ApplicationIcon());
+        desktop_.SetApplicationTitle(ApplicationTitle(kProductTitle));
     });
     trap.Step(128, [this] { listView1_->AddColumn(QStringLiteral("Text/CSV File(s)")); });
     trap.Step(130, [this] { listView1_->setColumnWidth(0, TwipsToPixels(7000)); });

@@ -1,5 +1,6 @@
 // The conversion run of "Start Converting".
 #include <QDir>
+#include <QFile>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "engine/text_file.h"
 #include "engine/transpose.h"
 #include "folders/folder_queries.h"
+#include "platform/narrow_code_page.h"
 #include "platform/paths.h"
 #include "platform/system_path.h"
 
@@ -22,12 +24,18 @@ std::string_view BytesOf(const QByteArray& bytes) {
 }
 
 // Why a listed file was passed over to keep data safe; empty when it may be converted.
-QString RefusalFor(OutputConflict conflict, const QString& input) {
+QString RefusalFor(const OutputVerdict& verdict, const QString& input) {
     const QString file = QDir::toNativeSeparators(input);
-    switch (conflict) {
+    switch (verdict.conflict) {
         case OutputConflict::ReplacesInput:
             return QStringLiteral("%1 was not converted, because its result would replace it.")
                 .arg(file);
+        case OutputConflict::ReplacesListedFile:
+            return QStringLiteral(
+                       "%1 was not converted, because its result would replace %2, which is in "
+                       "the list.")
+                .arg(file, QDir::toNativeSeparators(
+                               QFile::decodeName(QByteArray::fromStdString(verdict.listedFile))));
         case OutputConflict::ReplacesEarlierResult:
             return QStringLiteral(
                        "%1 was not converted, because its result would replace the result of "
@@ -47,7 +55,7 @@ void Form1::PushButton2_Click() {
         [this] {
             // Cut short: nothing of the run may stay busy.
             convertBusy_ = false;
-            SetMousePointer(kDefaultPointer);
+            ReleaseHourglass(HourglassHolder::Run);
         });
 }
 
@@ -81,15 +89,26 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
                 text2_->setText(QStringLiteral(","));
             }
         });
-        trap.Step(118, [&] { delimiter = text2_->text().toLatin1(); });
+        trap.Step(118, [&] { delimiter = NarrowBytes(text2_->text()); });
     }
 
     const YieldFunction yield = [this] { YieldToEvents(); };
     OutputGuard guard;
+    int listedInGuard = 0;
+    // Every listed file, also one appended during the run, is kept from being replaced. Items
+    // are only ever appended or exchanged while the run holds the list, so this stays linear.
+    const auto guardNewlyListed = [&] {
+        for (; listedInGuard < listView1_->Count(); ++listedInGuard) {
+            const QString listed = listView1_->ItemText(listedInGuard + 1);
+            if (IsValidPathText(listed)) {
+                guard.AddListedFile(EngineText(listed));
+            }
+        }
+    };
     int count = 0;
     trap.Step(128, [&] { count = listView1_->Count(); });
     for (int i = 1; i <= count; ++i) {
-        trap.Step(130, [this] { SetMousePointer(kHourglass); });
+        trap.Step(130, [this] { HoldHourglass(HourglassHolder::Run); });
         trap.Step(132, [&] { progressBar1_->SetPercent(100.0 * i / listView1_->Count()); });
         QString input;
         trap.Step(134, [&] { input = listView1_->ItemText(i); });
@@ -102,6 +121,7 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
         trap.Step(140, [&] {
             // A folder typed without a trailing separator still gets one before the name.
             output = JoinPath(text1_->text(), FileNameOf(input));
+            guardNewlyListed();
             refusal = RefusalFor(guard.Check(EngineText(input), EngineText(output)), input);
         });
         if (!refusal.isEmpty()) {
@@ -125,7 +145,7 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
     // A close that came in during the last file ends the run here: once the modal "Done." is
     // up, the window could no longer be closed.
     YieldToEvents();
-    trap.Step(178, [this] { SetMousePointer(kDefaultPointer); });
+    trap.Step(178, [this] { ReleaseHourglass(HourglassHolder::Run); });
     trap.Step(176, [this] { progressBar1_->SetPercent(0); });
     trap.Step(180, [this] { progressBar1_->SetText(QStringLiteral("Progress Bar")); });
     trap.Step(182, [this] { desktop_.ShowMessage(QStringLiteral("Done.")); });

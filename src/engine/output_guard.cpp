@@ -12,23 +12,32 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path) {
     return FileIdentity{status.st_dev, status.st_ino};
 }
 
-OutputConflict OutputGuard::Check(const std::string& input, const std::string& output) const {
+void OutputGuard::AddListedFile(const std::string& path) {
+    if (const std::optional<FileIdentity> identity = IdentifyFile(path)) {
+        listedPaths_.try_emplace(*identity, path);
+    }
+}
+
+OutputVerdict OutputGuard::Check(const std::string& input, const std::string& output) const {
     const std::optional<FileIdentity> existing = IdentifyFile(output);
     if (!existing) {
-        return OutputConflict::None;
+        return {};
     }
     const std::optional<FileIdentity> source = IdentifyFile(input);
     if (!source) {
-        return OutputConflict::None;  // reading it will fail and say why
+        return {};  // reading it will fail and say why
     }
     if (source == existing) {
-        return OutputConflict::ReplacesInput;
+        return {OutputConflict::ReplacesInput, {}};
+    }
+    if (const auto listed = listedPaths_.find(*existing); listed != listedPaths_.end()) {
+        return {OutputConflict::ReplacesListedFile, listed->second};
     }
     const auto earlier = inputOfResult_.find(*existing);
     if (earlier != inputOfResult_.end() && earlier->second != source) {
-        return OutputConflict::ReplacesEarlierResult;
+        return {OutputConflict::ReplacesEarlierResult, {}};
     }
-    return OutputConflict::None;
+    return {};
 }
 
 void OutputGuard::RecordResult(const std::string& input, const std::string& output) {

@@ -1,6 +1,7 @@
-// Keeps a conversion run from destroying data: a result must not replace its own input, nor the
-// result that an earlier, different input file of the same name gave in the same run. Files are
-// compared by identity, so two spellings of one path, or a link to it, count as the same file.
+// Keeps a conversion run from destroying data: a result must not replace its own input, any other
+// file in the run's list, nor the result that an earlier, different input file of the same name
+// gave in the same run. Files are compared by identity, so two spellings of one path, or a link
+// to it, count as the same file.
 #pragma once
 
 #include <sys/types.h>
@@ -27,16 +28,26 @@ std::optional<FileIdentity> IdentifyFile(const std::string& path);
 enum class OutputConflict {
     None,
     ReplacesInput,          // the output path names the input file itself
+    ReplacesListedFile,     // it names another file of the list, converted or still to come
     ReplacesEarlierResult,  // it holds what another input of the same name gave in this run
+};
+
+struct OutputVerdict {
+    OutputConflict conflict = OutputConflict::None;
+    std::string listedFile;  // with ReplacesListedFile: the listed path the result would replace
 };
 
 class OutputGuard {
 public:
-    OutputConflict Check(const std::string& input, const std::string& output) const;
+    // Declares `path` a file of the run's list; a missing file is left out, since no result
+    // can destroy it.
+    void AddListedFile(const std::string& path);
+    OutputVerdict Check(const std::string& input, const std::string& output) const;
     // Called once `output` holds the result of `input`.
     void RecordResult(const std::string& input, const std::string& output);
 
 private:
+    std::map<FileIdentity, std::string> listedPaths_;  // the first path listed for each file
     std::map<FileIdentity, FileIdentity> inputOfResult_;
 };
 

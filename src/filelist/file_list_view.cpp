@@ -1,13 +1,32 @@
 #include "filelist/file_list_view.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QToolTip>
 
+#include "filelist/dropped_paths.h"
 #include "platform/failure.h"
 
 namespace tabulon {
+namespace {
+
+// Accepts the event when it carries local paths and ignores it otherwise; gives those paths.
+QStringList WelcomeLocalPaths(QDropEvent& event) {
+    QStringList paths = LocalFilePaths(*event.mimeData());
+    if (paths.isEmpty()) {
+        event.ignore();
+    } else {
+        event.acceptProposedAction();
+    }
+    return paths;
+}
+
+}  // namespace
 
 FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     setModel(&model_);
@@ -22,6 +41,11 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::Interactive);
     header()->setSectionsMovable(false);
+    // Pointer moves are reported without a button held too, for the pointer feedback.
+    viewport()->setMouseTracking(true);
+    // Drops arrive at the viewport, which hands them to this view's drag handlers.
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
 }
 
 void FileListView::Append(const QString& path) { model_.Append(path); }
@@ -76,9 +100,43 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
     QTreeView::keyPressEvent(event);
 }
 
+void FileListView::dragEnterEvent(QDragEnterEvent* event) { WelcomeLocalPaths(*event); }
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event) { WelcomeLocalPaths(*event); }
+
+void FileListView::dropEvent(QDropEvent* event) {
+    const QStringList paths = WelcomeLocalPaths(*event);
+    if (!paths.isEmpty()) {
+        Q_EMIT PathsDropped(paths);
+    }
+}
+
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     Q_EMIT ListDoubleClicked();
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event) {
+    Q_EMIT MouseButtonPressed();
+    QTreeView::mousePressEvent(event);
+    if (indexAt(event->position().toPoint()).isValid()) {
+        Q_EMIT ItemClicked();
+    }
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent* event) {
+    Q_EMIT PointerMoved(viewport()->mapTo(this, event->position().toPoint()));
+    // While a button is held the window moves entries and the selection with them; the list's
+    // own drag selection and edge scrolling would fight it.
+    if (event->buttons() == Qt::NoButton) {
+        QTreeView::mouseMoveEvent(event);
+    }
+    event->accept();
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeView::mouseReleaseEvent(event);
+    Q_EMIT MouseButtonReleased();
 }
 
 bool FileListView::viewportEvent(QEvent* event) {

@@ -1,6 +1,6 @@
 // The FileList as the window shows it: a one-column report-style list of paths whose items are
-// addressed from 1. It reports double-clicks anywhere on it and the Delete key; what they do is
-// the window's decision.
+// addressed from 1. It reports double-clicks anywhere on it, the Delete key and the mouse
+// button and pointer moves that drag entries; what they do is the window's decision.
 #pragma once
 
 #include <QPoint>
@@ -43,10 +43,28 @@ Q_SIGNALS:
     void ListDoubleClicked();
     // The Delete key, with or without Shift, Ctrl or Alt.
     void DeleteKeyPressed();
+    // Any mouse button pressed anywhere on the list, before the list reacts to it.
+    void MouseButtonPressed();
+    // A press that landed on an item, after the list has selected it.
+    void ItemClicked();
+    // The pointer moved over the list (or, while a button is held, anywhere); `at` is in the
+    // list's coordinates.
+    void PointerMoved(QPoint at);
+    void MouseButtonReleased();
+    // Files or folders dropped onto the list: their local paths in the drag source's order.
+    void PathsDropped(const QStringList& paths);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A drag is welcome only while it carries local paths; anything else shows the no-drop
+    // pointer and never drops.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:

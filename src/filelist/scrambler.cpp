@@ -1,23 +1,26 @@
 #include "filelist/scrambler.h"
 
+#include <QByteArray>
+
 #include "platform/failure.h"
+#include "platform/narrow_code_page.h"
 
 namespace tabulon {
 namespace {
 
-int NarrowCode(QChar character) { return character.unicode() <= 0xff ? character.unicode() : '?'; }
+int Code(char byte) { return static_cast<unsigned char>(byte); }
 
 template <class Combine>
-QString Transform(const QString& text, const QString& key, const YieldFunction& yield,
-                  Combine combine) {
-    if (key.isEmpty() && !text.isEmpty()) {
+QByteArray Transform(const QByteArray& bytes, const QString& key, const YieldFunction& yield,
+                     Combine combine) {
+    const QByteArray keyBytes = NarrowBytes(key);
+    if (keyBytes.isEmpty() && !bytes.isEmpty()) {
         throw Failure("Invalid procedure call or argument");
     }
-    QString result(text.size(), Qt::Uninitialized);
+    QByteArray result(bytes.size(), Qt::Uninitialized);
     Pacer pacer(yield);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const int code = combine(NarrowCode(text[i]), NarrowCode(key[i % key.size()]));
-        result[i] = QChar(static_cast<char16_t>(code));
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        result[i] = static_cast<char>(combine(Code(bytes[i]), Code(keyBytes[i % keyBytes.size()])));
         pacer.Tick(1);
     }
     return result;
@@ -26,17 +29,18 @@ QString Transform(const QString& text, const QString& key, const YieldFunction& 
 }  // namespace
 
 QString ScrambleText(const QString& text, const QString& key, const YieldFunction& yield) {
-    return Transform(text, key, yield, [](int t, int k) {
+    return QString::fromLatin1(Transform(NarrowBytes(text), key, yield, [](int t, int k) {
         const int s = t + k;
         return s > 255 ? s - 255 : s;
-    });
+    }));
 }
 
-QString UnscrambleText(const QString& text, const QString& key, const YieldFunction& yield) {
-    return Transform(text, key, yield, [](int t, int k) {
+QString UnscrambleText(const QString& scrambled, const QString& key, const YieldFunction& yield) {
+    // A character beyond 255 cannot come from ScrambleText; it reads as "?".
+    return TextFromNarrowBytes(Transform(scrambled.toLatin1(), key, yield, [](int t, int k) {
         const int s = t - k;
         return s < 1 ? s + 255 : s;
-    });
+    }));
 }
 
 }  // namespace tabulon

@@ -16,9 +16,10 @@ namespace {
 constexpr qsizetype kFirstUpperBound = 100;
 constexpr qsizetype kGrowth = 50;
 
-bool IsUnsafeCode(int code) {
-    constexpr int kQuestionMark = 63;
-    return code < 32 || (code >= 127 && code <= 159) || code == kQuestionMark;
+// Control characters and "?" cannot be part of a name that a path is built from safely.
+bool IsUnsafeInName(QChar character) {
+    const char16_t code = character.unicode();
+    return code <= 0x1F || (code >= 0x7F && code <= 0x9F) || code == u'?';
 }
 
 }  // namespace
@@ -32,13 +33,12 @@ bool IsFolder(const QString& path) {
 }
 
 bool IsExistingFile(const QString& path) {
-    // The name has to exist in the narrow code page, as the file system has always been asked.
+    // A name that did not decode is not the file's name: its U+FFFD could even open another file.
     return IsNarrowText(path) && OpensAsRegularFile(path);
 }
 
 bool HasUnsafeChar(const QString& name) {
-    return std::any_of(name.begin(), name.end(),
-                       [](QChar character) { return IsUnsafeCode(NarrowCode(character)); });
+    return !IsNarrowText(name) || std::any_of(name.begin(), name.end(), IsUnsafeInName);
 }
 
 int FileNameArray::UpperBound() const { return static_cast<int>(names_.size() - 1); }

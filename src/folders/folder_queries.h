@@ -6,16 +6,19 @@
 #include <QStringList>
 
 #include "platform/desktop.h"
+#include "platform/pacer.h"
 
 namespace tabulon {
 
 // True for an existing folder, with or without a trailing separator; never fails.
 bool IsFolder(const QString& path);
 
-// True only for an existing regular file that can be named in the narrow code page; never fails.
+// True only for an existing regular file whose path decoded cleanly from the narrow code page;
+// never fails.
 bool IsExistingFile(const QString& path);
 
-// True when a name holds a character below 32, from 127 to 159, or outside the narrow code page.
+// True when a name did not decode cleanly from the narrow code page, or holds a control character
+// (U+0000 to U+001F, U+007F to U+009F) or a "?".
 bool HasUnsafeChar(const QString& name);
 
 // Bare file names indexed from 1 to UpperBound(); with no name, UpperBound() is 0 and element 0
@@ -36,7 +39,9 @@ private:
 FileNameArray ListFilesByPattern(const QString& folder, const QString& pattern);
 
 // Appends every folder below the entries of `folders`, level by level, each path ending with a
-// separator. Yields to the event loop through `desktop` and reports unexpected failures there.
-void GetSubDirectories2016(QStringList& folders, bool recurse, Desktop& desktop);
+// separator. Reports unexpected failures through `desktop`; yields to the event loop through
+// `yield`, or through `desktop` when none is given.
+void GetSubDirectories2016(QStringList& folders, bool recurse, Desktop& desktop,
+                           const YieldFunction& yield = {});
 
 }  // namespace tabulon

@@ -51,8 +51,8 @@ void RemoveFirstCopies(QStringList& folders, QHash<QString, int>& removals) {
 
 class FolderWalk {
 public:
-    explicit FolderWalk(Desktop& desktop)
-        : desktop_(desktop),
+    FolderWalk(Desktop& desktop, YieldFunction yield)
+        : yield_(yield ? std::move(yield) : [&desktop] { desktop.Yield(); }),
           trap_(desktop, QStringLiteral("in Pellmark2021/08/31.AddFolder.GetSubDirectories2016 ")) {
     }
 
@@ -91,7 +91,7 @@ private:
     std::optional<std::string> ListFolder(const QString& folder, QStringList& found) {
         try {
             FolderReader reader(folder);
-            trap_.Step(114, [this] { desktop_.Yield(); });
+            trap_.Step(114, [this] { yield_(); });
             if (!IsWalkable(folder)) {
                 return std::nullopt;
             }
@@ -108,7 +108,7 @@ private:
     }
 
     void AddSubfolder(const QString& folder, const FolderEntry& entry, QStringList& found) {
-        trap_.Step(120, [this] { desktop_.Yield(); });
+        trap_.Step(120, [this] { yield_(); });
         // A link can lead back to a folder met before, an ancestor even; going in again would
         // list the same folders over and over until the paths grew too long.
         if (entry.name.size() >= kLengthLimit || HasUnsafeChar(entry.name) ||
@@ -126,14 +126,14 @@ private:
             if (!IsFolder(folder)) {
                 continue;
             }
-            trap_.Step(156, [this] { desktop_.Yield(); });
+            trap_.Step(156, [this] { yield_(); });
             if (trap_.Test(158, [&] { return IsWalkable(folder); })) {
                 trap_.Step(160, [&] { folders.append(folder); });
             }
         }
     }
 
-    Desktop& desktop_;
+    YieldFunction yield_;
     ErrorTrap trap_;
     // Every folder listed or found so far, by device and inode, whatever path led to it.
     std::unordered_set<FolderId, FolderIdHash> met_;
@@ -141,8 +141,9 @@ private:
 
 }  // namespace
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, Desktop& desktop) {
-    FolderWalk(desktop).Walk(folders, recurse);
+void GetSubDirectories2016(QStringList& folders, bool recurse, Desktop& desktop,
+                           const YieldFunction& yield) {
+    FolderWalk(desktop, yield).Walk(folders, recurse);
 }
 
 }  // namespace tabulon

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <vector>
 
 namespace tabulon {
 
@@ -13,10 +14,15 @@ class Desktop {
 public:
     enum class Icon { None, Exclamation };
 
+    struct FileFilter {
+        QString caption;   // what the dialog shows, e.g. "All Files (*.*)"
+        QString patterns;  // what it matches, e.g. "*"
+    };
+
     struct OpenFilesRequest {
         QString title;
-        QStringList filters;          // "CSV Files (*.csv)" style, the first preselected
-        int maxResultCharacters = 0;  // 0: no limit
+        std::vector<FileFilter> filters;  // the first preselected
+        int maxResultCharacters = 0;      // 0: no limit; counted as OpenFilesResultLength
     };
 
     struct OpenFilesResult {
@@ -26,7 +32,11 @@ public:
 
     virtual ~Desktop() = default;
 
-    // A modal box with an OK button. An empty title stands for the application title.
+    // The title of the boxes below that are given none; every other box carries exactly its own.
+    // The boxes show their texts as plain text, a CR, CR LF or LF as a line break.
+    virtual void SetApplicationTitle(const QString& title) = 0;
+
+    // A modal box with an OK button.
     virtual void ShowMessage(const QString& text, const QString& title = {},
                              Icon icon = Icon::None) = 0;
     // A modal question with Yes and No buttons; true for Yes.
@@ -47,5 +57,9 @@ public:
     // A uniform random fraction in [0, 1).
     virtual double RandomFraction() = 0;
 };
+
+// The length of a multi-select dialog's result text: a single path alone, or the folder
+// followed by a NUL before each name.
+qsizetype OpenFilesResultLength(const QStringList& paths);
 
 }  // namespace tabulon

@@ -33,7 +33,8 @@ public:
     // Runs one step; a failure is reported under `label`. Returns false when the step failed.
     bool Step(int label, const std::function<void()>& step);
     // Evaluates a condition; when the evaluation fails it is reported under `label` and the
-    // condition counts as true, so the then-branch runs (as the handlers have always done).
+    // condition counts as true, so the then-branch runs: a failed test goes on with the next
+    // statement, the first one inside the branch.
     bool Test(int label, const std::function<bool()>& condition);
     // Reports a failure caught outside any labelled step (label 0).
     void ReportUnlabelled(const std::exception& failure);

@@ -1,8 +1,6 @@
 #include "platform/file_status.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -72,16 +70,10 @@ bool OpensAsRegularFile(const QString& path) {
     if (!IsValidPathText(path)) {
         return false;
     }
-    // O_PATH asks for no access at all, so neither permissions nor a FIFO's missing writer
-    // stand in the way.
-    const int fd = ::open(SystemPath(path).constData(), O_PATH | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
+    // Looking at the file asks for no access to it, so neither its permissions nor a FIFO's
+    // missing writer stand in the way; one call, since folder walks ask this of every file.
     struct stat status {};
-    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-    ::close(fd);
-    return regular;
+    return ::stat(SystemPath(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 }  // namespace tabulon

@@ -1,19 +1,23 @@
-// The narrow (8-bit) code page that names are judged in: Latin-1 stands in for it on POSIX.
+// The narrow (8-bit) code page: typed text is written in it and names are judged in it. On
+// POSIX it is the locale's encoding, which Qt 6 takes to be UTF-8.
 #pragma once
 
-#include <QChar>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 namespace tabulon {
 
-// The code a character takes in the narrow code page: U+0000-U+00FF map to 0-255, anything
-// else to 63 ("?"), as the conversion does for characters it cannot represent.
-inline int NarrowCode(QChar character) {
-    constexpr int kUnmappable = 63;
-    return character.unicode() <= 0xFF ? character.unicode() : kUnmappable;
-}
+// `text` in the narrow code page.
+QByteArray NarrowBytes(QStringView text);
 
-// True when every character of `text` exists in the narrow code page.
+// Bytes in the narrow code page as text; a sequence that does not decode shows as U+FFFD.
+QString TextFromNarrowBytes(QByteArrayView bytes);
+
+// True when `text` came from bytes that decoded cleanly, so that its narrow bytes name the same
+// file again: false for a U+FFFD (how bytes that did not decode show) and for half a surrogate
+// pair, which no encoding writes.
 bool IsNarrowText(QStringView text);
 
 }  // namespace tabulon

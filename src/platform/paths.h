@@ -19,6 +19,13 @@ QChar Separator(PathStyle style = kNativePathStyle);
 // The text after the last separator; the whole text without one; empty when it ends with one.
 QString FileNameOf(const QString& path, PathStyle style = kNativePathStyle);
 
+// `folder` without trailing separators, except that a root keeps its own ("/", "C:\").
+QString WithoutTrailingSeparator(const QString& folder, PathStyle style = kNativePathStyle);
+
+// The folder that holds `path`: the text before its last separator, without trailing
+// separators except at a root; empty when there is no separator.
+QString FolderOf(const QString& path, PathStyle style = kNativePathStyle);
+
 // `folder` and `name` with exactly one separator between them.
 QString JoinPath(const QString& folder, const QString& name, PathStyle style = kNativePathStyle);
 

@@ -4,16 +4,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRandomGenerator>
 
 namespace tabulon {
 namespace {
 
-QString TitleOrApplicationTitle(const QString& title) {
-    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+// Qt's labels break lines at LF only and paint a CR as a blank.
+QString WithLineFeeds(QString text) {
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
 QMessageBox::Icon BoxIcon(Desktop::Icon icon) {
@@ -26,40 +27,55 @@ QtDesktop::QtDesktop(QWidget* owner) : owner_(owner) {}
 
 void QtDesktop::SetOwner(QWidget* owner) { owner_ = owner; }
 
+void QtDesktop::SetApplicationTitle(const QString& title) { applicationTitle_ = title; }
+
+QString QtDesktop::BoxTitle(const QString& title) const {
+    return title.isEmpty() ? applicationTitle_ : title;
+}
+
 void QtDesktop::ShowMessage(const QString& text, const QString& title, Icon icon) {
-    QMessageBox box(BoxIcon(icon), TitleOrApplicationTitle(title), text, QMessageBox::Ok, owner_);
+    QMessageBox box(BoxIcon(icon), BoxTitle(title), WithLineFeeds(text), QMessageBox::Ok, owner_);
+    // A path holding "<" is no markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDesktop::AskYesNo(const QString& text, const QString& title, Icon icon) {
-    QMessageBox box(BoxIcon(icon), TitleOrApplicationTitle(title), text,
+    QMessageBox box(BoxIcon(icon), BoxTitle(title), WithLineFeeds(text),
                     QMessageBox::Yes | QMessageBox::No, owner_);
+    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
 
 QString QtDesktop::AskText(const QString& prompt, const QString& title, const QString& initial) {
-    bool accepted = false;
-    const QString text = QInputDialog::getText(owner_, TitleOrApplicationTitle(title), prompt,
-                                               QLineEdit::Normal, initial, &accepted);
-    return accepted ? text : QString();
+    QInputDialog box(owner_);
+    box.setWindowTitle(BoxTitle(title));
+    box.setLabelText(WithLineFeeds(prompt));
+    box.setTextValue(initial);
+    // The prompt's label is the box's only one.
+    box.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)->setTextFormat(Qt::PlainText);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 Desktop::OpenFilesResult QtDesktop::ChooseFiles(const OpenFilesRequest& request) {
-    OpenFilesResult result;
-    result.paths = QFileDialog::getOpenFileNames(owner_, request.title, QString(),
-                                                 request.filters.join(QStringLiteral(";;")));
-    if (request.maxResultCharacters > 0) {
-        qsizetype characters = 0;
-        for (const QString& path : result.paths) {
-            characters += path.size() + 1;
-        }
-        if (characters > request.maxResultCharacters) {
-            result.paths.clear();
-            result.tooMany = true;
-        }
+    // Qt shows a filter's text up to its last group of patterns when details are hidden, so
+    // each caption is shown as written while the patterns it is given do the matching.
+    QStringList filters;
+    for (const FileFilter& filter : request.filters) {
+        filters.append(QStringLiteral("%1 (%2)").arg(filter.caption, filter.patterns));
     }
+    OpenFilesResult result;
+    QString selected = filters.value(0);
+    result.paths = QFileDialog::getOpenFileNames(owner_, request.title, QString(),
+                                                 filters.join(QStringLiteral(";;")), &selected,
+                                                 QFileDialog::HideNameFilterDetails);
     for (QString& path : result.paths) {
         path = QDir::toNativeSeparators(path);
+    }
+    if (request.maxResultCharacters > 0 &&
+        OpenFilesResultLength(result.paths) > request.maxResultCharacters) {
+        result.paths.clear();
+        result.tooMany = true;
     }
     return result;
 }

@@ -15,6 +15,7 @@ public:
 
     void SetOwner(QWidget* owner);
 
+    void SetApplicationTitle(const QString& title) override;
     void ShowMessage(const QString& text, const QString& title, Icon icon) override;
     bool AskYesNo(const QString& text, const QString& title, Icon icon) override;
     QString AskText(const QString& prompt, const QString& title, const QString& initial) override;
@@ -25,7 +26,12 @@ public:
     double RandomFraction() override;
 
 private:
+    QString BoxTitle(const QString& title) const;
+
     QPointer<QWidget> owner_;
+    // Held here rather than as Qt's application display name: on X11 Qt appends that name to
+    // every other window title.
+    QString applicationTitle_;
 };
 
 }  // namespace tabulon

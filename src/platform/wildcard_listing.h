@@ -1,4 +1,4 @@
-// File-name wildcards as the platform's directory listing has always matched them, and the
+// File-name wildcards as people type them into a file dialog ("*.csv", "data?.txt"), and the
 // listing of a folder's files by such a pattern.
 #pragma once
 

@@ -115,13 +115,12 @@ const DelimiterChoice kDelimiterChoices[] = {
     {"comma space", "Option2", ";", "a, 1\r\nb, 2\r\n", ";"},
     {"other with several characters and blanks", "Option5", " ; ", "a ; 1\r\nb ; 2\r\n", " ; "},
     {"other with an empty box takes a comma", "Option5", "", "a,1\r\nb,2\r\n", ","},
-    {"other in the narrow code page", "Option5", "\xc2\xa7",
-     "a\xa7"
-     "1\r\nb\xa7"
-     "2\r\n",
-     "\xc2\xa7"},
-    {"other outside the narrow code page", "Option5", "\xe2\x86\x92", "a?1\r\nb?2\r\n",
-     "\xe2\x86\x92"},
+    // Typed characters are written in the narrow code page, UTF-8.
+    {"other with a latin 1 sign", "Option5", "§", "a§1\r\nb§2\r\n", "§"},
+    {"other with an arrow", "Option5", "→", "a→1\r\nb→2\r\n", "→"},
+    {"other in cyrillic and greek", "Option5", " ж λ ", "a ж λ 1\r\nb ж λ 2\r\n", " ж λ "},
+    {"other in chinese", "Option5", "、", "a、1\r\nb、2\r\n", "、"},
+    {"other with an emoji", "Option5", "👉", "a👉1\r\nb👉2\r\n", "👉"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Run, DelimiterChoiceCase, ::testing::ValuesIn(kDelimiterChoices),
@@ -260,7 +259,7 @@ TEST_F(ConversionRunTest, shouldWriteTheRemainingFilesToAFolderChangedDuringTheR
     EXPECT_EQ(ListNames(elsewhere), "b.csv");
 }
 
-// Mended: a folder text without a trailing separator is not glued to the file name.
+// A folder text without a trailing separator is not glued to the file name.
 TEST_F(ConversionRunTest, shouldPutASeparatorAfterAFolderTypedWithoutOne) {
     SetOutputFolder(out_);
     ListFiles({MakeFile(in_, "sales.csv", "a,b\n1,2\n")});
@@ -269,7 +268,7 @@ TEST_F(ConversionRunTest, shouldPutASeparatorAfterAFolderTypedWithoutOne) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "outsales.csv"));
 }
 
-// Mended: a result never replaces its own input, however the folder is spelled.
+// A result never replaces its own input, however the folder is spelled.
 class OwnFolderCase : public ConversionRunTest,
                       public ::testing::WithParamInterface<const char*> {};
 
@@ -293,7 +292,7 @@ TEST_P(OwnFolderCase, shouldNotWriteAResultOverItsInput) {
 INSTANTIATE_TEST_SUITE_P(Run, OwnFolderCase, ::testing::Values("in/", "linked/", "in//."),
                          NameFromText());
 
-// Mended: a second input of the same name does not replace the first one's result.
+// A second input of the same name does not replace the first one's result.
 TEST_F(ConversionRunTest, shouldNotLetASecondFileOfTheSameNameReplaceTheFirstResult) {
     const std::string first = MakeFile(in_, "x.csv", "a,b\n1,2\n");
     const std::string second = MakeFile(folder_ / "other", "x.csv", "c,d\n3,4\n");
@@ -308,7 +307,60 @@ TEST_F(ConversionRunTest, shouldNotLetASecondFileOfTheSameNameReplaceTheFirstRes
     EXPECT_EQ(ReadBytes(out_ + "/x.csv"), "a,1\r\nb,2\r\n");
 }
 
-// Mended: closing the window ends a run at once and leaves nothing half-written.
+// A result never replaces a file that is still to be converted, or one converted already.
+QString ReplacesListed(const std::string& input, const std::string& listed) {
+    return QString::fromStdString(input) +
+           QStringLiteral(" was not converted, because its result would replace ") +
+           QString::fromStdString(listed) + QStringLiteral(", which is in the list.");
+}
+
+QString ReplacesItself(const std::string& input) {
+    return QString::fromStdString(input) +
+           QStringLiteral(" was not converted, because its result would replace it.");
+}
+
+class ListedOutputCase : public ConversionRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ListedOutputCase, shouldPassOverAFileWhoseResultWouldReplaceAListedFile) {
+    const bool listedFirst = GetParam();
+    const std::string input = MakeFile(in_, "x.csv", "a,b\n1,2\n");
+    const std::string listed = MakeFile(out_, "x.csv", "p,q\n3,4\n");
+    if (listedFirst) {
+        ListFiles({listed, input});
+    } else {
+        ListFiles({input, listed});
+    }
+    Convert();
+    const QStringList refusals =
+        listedFirst ? QStringList({ReplacesItself(listed), ReplacesListed(input, listed)})
+                    : QStringList({ReplacesListed(input, listed), ReplacesItself(listed)});
+    EXPECT_EQ(desktop_.Texts(), refusals + QStringList({QStringLiteral("Done.")}));
+    EXPECT_EQ(ReadBytes(listed), "p,q\n3,4\n");
+    EXPECT_EQ(ReadBytes(input), "a,b\n1,2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Run, ListedOutputCase, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "listedBefore" : "listedAfter");
+                         });
+
+TEST_F(ConversionRunTest, shouldKeepAFileListedDuringTheRunFromBeingReplaced) {
+    const std::string listed = MakeFile(out_, "x.csv", "p,q\n3,4\n");
+    const std::string input = MakeFile(in_, "x.csv", "a,b\n1,2\n");
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), input});
+    Watch([&] {
+        if (List().Count() == 2) {
+            List().Append(QString::fromStdString(listed));
+        }
+    });
+    Convert();
+    EXPECT_EQ(desktop_.Texts(),
+              QStringList({ReplacesListed(input, listed), QStringLiteral("Done.")}));
+    EXPECT_EQ(ReadBytes(listed), "p,q\n3,4\n");
+    EXPECT_EQ(ListNames(out_), "a.csv x.csv");
+}
+
+// Closing the window ends a run at once and leaves nothing half-written.
 class ClosingDuringARunTest : public ConversionRunTest {
 protected:
     // Large enough that writing its result takes several of the engine's yields.

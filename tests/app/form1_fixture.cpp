@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -30,7 +29,6 @@ Form1Test::~Form1Test() {
     } else {
         qputenv("XDG_CONFIG_HOME", savedConfigHome_);
     }
-    QGuiApplication::setApplicationDisplayName(QString());
 }
 
 Form1& Form1Test::Build() {

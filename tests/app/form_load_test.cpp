@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <filesystem>
 
 #include "filelist/sample_files.h"
@@ -53,8 +54,16 @@ TEST_F(FormLoadTest, shouldStoreTheDefaultsOnTheFirstStart) {
 TEST_F(FormLoadTest, shouldTitleTheWindowAndItsMessageBoxesAndAddOneListColumn) {
     Start();
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("Tabulon"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Tabulon"));
-    EXPECT_FALSE(form_->windowIcon().isNull());
+    EXPECT_EQ(desktop_.applicationTitle, QStringLiteral("Tabulon"));
+    // Qt would append a display name to every other window's title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    // Drawn at every size of the icon theme, so no size is scaled from another.
+    QList<QSize> iconSizes = form_->windowIcon().availableSizes();
+    std::sort(iconSizes.begin(), iconSizes.end(),
+              [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(iconSizes,
+              QList<QSize>({QSize(16, 16), QSize(22, 22), QSize(24, 24), QSize(32, 32),
+                            QSize(48, 48), QSize(64, 64), QSize(128, 128), QSize(256, 256)}));
     ASSERT_EQ(List().model()->columnCount(), 1);
     EXPECT_EQ(List().model()->headerData(0, Qt::Horizontal).toString(),
               QStringLiteral("Text/CSV File(s)"));

@@ -47,9 +47,10 @@ start_display() {
   desktop="$HOME/Desktop"
 }
 
-# Starts the program and waits for its window; sets `program_pid` and `window`.
+# Starts the program (with any arguments that follow) and waits for its window; sets
+# `program_pid` and `window`.
 start_program() {
-  "$1" >"$work/program.log" 2>&1 &
+  "$@" >"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=("$program_pid")
   window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tabulon$' | head -n1) ||
@@ -61,13 +62,15 @@ box_id() {
   xdotool search --onlyvisible --name '^Tabulon$' 2>/dev/null | grep -vx "$window" | head -n1
 }
 box_open() { [ -n "$(box_id)" ]; }
-box_closed() { [ -z "$(box_id)" ]; }
 
-# Presses a key in the open message box, then waits for it to go.
+# Presses a key in the open message box, then waits for that box to go (another may follow it).
 answer_box() {
-  xdotool windowfocus --sync "$(box_id)" key "$1"
-  wait_for 20 box_closed || fail "the box stayed open after $1"
+  local box
+  box=$(box_id)
+  xdotool windowfocus --sync "$box" key "$1"
+  wait_for 20 box_gone "$box" || fail "the box stayed open after $1"
 }
+box_gone() { ! xdotool search --onlyvisible --name '^Tabulon$' 2>/dev/null | grep -qx "$1"; }
 
 # Clicks the middle of a control given in window pixels (left, top, width, height).
 click_control() {

@@ -28,33 +28,53 @@ protected:
 };
 
 TEST_F(OutputGuardTest, shouldLetANewOrOlderOutputBeWritten) {
-    EXPECT_EQ(guard_.Check(input_, output_), OutputConflict::None);
+    EXPECT_EQ(guard_.Check(input_, output_).conflict, OutputConflict::None);
     test::WriteBytes(output_, "from an earlier run");
-    EXPECT_EQ(guard_.Check(input_, output_), OutputConflict::None);
+    EXPECT_EQ(guard_.Check(input_, output_).conflict, OutputConflict::None);
 }
 
 TEST_F(OutputGuardTest, shouldRefuseAnOutputThatIsTheInputHoweverItIsSpelled) {
-    EXPECT_EQ(guard_.Check(input_, input_), OutputConflict::ReplacesInput);
-    EXPECT_EQ(guard_.Check(input_, folder_ / "in//./x.csv"), OutputConflict::ReplacesInput);
+    EXPECT_EQ(guard_.Check(input_, input_).conflict, OutputConflict::ReplacesInput);
+    EXPECT_EQ(guard_.Check(input_, folder_ / "in//./x.csv").conflict,
+              OutputConflict::ReplacesInput);
     ASSERT_EQ(::symlink((folder_ / "in").c_str(), (folder_ / "linked").c_str()), 0);
-    EXPECT_EQ(guard_.Check(input_, folder_ / "linked/x.csv"), OutputConflict::ReplacesInput);
+    EXPECT_EQ(guard_.Check(input_, folder_ / "linked/x.csv").conflict,
+              OutputConflict::ReplacesInput);
 }
 
 TEST_F(OutputGuardTest, shouldRefuseToReplaceTheResultOfAnotherInputOfTheSameName) {
     test::WriteBytes(output_, "result of in/x.csv");
     guard_.RecordResult(input_, output_);
-    EXPECT_EQ(guard_.Check(otherInput_, output_), OutputConflict::ReplacesEarlierResult);
-    EXPECT_EQ(guard_.Check(otherInput_, folder_ / "out/../out/x.csv"),
+    EXPECT_EQ(guard_.Check(otherInput_, output_).conflict, OutputConflict::ReplacesEarlierResult);
+    EXPECT_EQ(guard_.Check(otherInput_, folder_ / "out/../out/x.csv").conflict,
               OutputConflict::ReplacesEarlierResult);
     // The same input listed again may rewrite its own result.
-    EXPECT_EQ(guard_.Check(input_, output_), OutputConflict::None);
-    EXPECT_EQ(guard_.Check(folder_ / "in/../in/x.csv", output_), OutputConflict::None);
+    EXPECT_EQ(guard_.Check(input_, output_).conflict, OutputConflict::None);
+    EXPECT_EQ(guard_.Check(folder_ / "in/../in/x.csv", output_).conflict, OutputConflict::None);
 }
 
 TEST_F(OutputGuardTest, shouldLeaveAMissingInputToTheReadThatWillFail) {
     test::WriteBytes(output_, "result of in/x.csv");
     guard_.RecordResult(input_, output_);
-    EXPECT_EQ(guard_.Check(folder_ / "in2/gone.csv", output_), OutputConflict::None);
+    EXPECT_EQ(guard_.Check(folder_ / "in2/gone.csv", output_).conflict, OutputConflict::None);
+}
+
+TEST_F(OutputGuardTest, shouldRefuseToReplaceAListedFileWhereverItStandsInTheList) {
+    test::WriteBytes(output_, "a listed input");
+    guard_.AddListedFile(input_);
+    guard_.AddListedFile(folder_ / "out/../out/x.csv");
+    guard_.AddListedFile(output_);  // the same file again keeps the first spelling
+    const OutputVerdict verdict = guard_.Check(input_, output_);
+    EXPECT_EQ(verdict.conflict, OutputConflict::ReplacesListedFile);
+    EXPECT_EQ(verdict.listedFile, folder_ / "out/../out/x.csv");
+    // The input itself is listed too, and that conflict says more.
+    EXPECT_EQ(guard_.Check(output_, output_).conflict, OutputConflict::ReplacesInput);
+}
+
+TEST_F(OutputGuardTest, shouldIgnoreListedFilesThatDoNotExist) {
+    guard_.AddListedFile(folder_ / "out/gone.csv");
+    guard_.AddListedFile(output_);
+    EXPECT_EQ(guard_.Check(input_, output_).conflict, OutputConflict::None);
 }
 
 }  // namespace

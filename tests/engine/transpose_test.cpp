@@ -63,7 +63,7 @@ struct Example {
 
 class TransposeExample : public ::testing::TestWithParam<Example> {};
 
-TEST_P(TransposeExample, shouldGiveTheDocumentedOutputInEveryVariant) {
+TEST_P(TransposeExample, shouldGiveTheExpectedOutputInEveryVariant) {
     const Example& example = GetParam();
     for (const std::string& result : AllVariants(example.input, example.delimiter)) {
         EXPECT_EQ(result, example.output);

@@ -9,7 +9,10 @@
 #include <filesystem>
 
 #include "filelist/scrambler.h"
+#include "support/case_name.h"
+#include "support/file_tree.h"
 #include "support/qt_printers.h"
+#include "support/script_samples.h"
 #include "support/scripted_desktop.h"
 #include "support/temporary_folder.h"
 
@@ -119,6 +122,26 @@ TEST_F(SampleFilesTest, shouldOpenTheSamplesFolderOnYes) {
     EXPECT_TRUE(desktop_.opened[0].isLocalFile());
     EXPECT_EQ(list_.Count(), 2);
 }
+
+class SampleFilesScript : public SampleFilesTest,
+                          public ::testing::WithParamInterface<test::ScriptSample> {};
+
+// The record names the files of a program folder with any name, and reads back from the
+// settings file as it was written.
+TEST_P(SampleFilesScript, shouldRecordAndLoadSamplesInAFolderNamedInAnyScript) {
+    const std::string program = folder_ / GetParam().text;
+    std::filesystem::create_directories(program + "/Samples");
+    const std::string sample = program + "/Samples/" + GetParam().text + ".csv";
+    test::WriteBytes(sample, "1,2\n3,4\n");
+    RecordSampleFiles(test::PathText(program), settings_, {});
+
+    SettingsStore reread(QString::fromStdString(folder_ / "settings.ini"));
+    LoadSampleFiles(list_, test::PathText(program), reread, desktop_, {});
+    EXPECT_EQ(Listed(), QStringList({test::PathText(sample)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, SampleFilesScript, ::testing::ValuesIn(test::kScriptSamples),
+                         test::NameFromWhat());
 
 }  // namespace
 }  // namespace tabulon

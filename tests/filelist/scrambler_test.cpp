@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "support/case_name.h"
+#include "support/failure_of.h"
 #include "support/qt_printers.h"
+#include "support/script_samples.h"
 
 namespace tabulon {
 namespace {
@@ -18,34 +23,45 @@ QString Codes(std::initializer_list<char16_t> codes) {
     return text;
 }
 
-TEST(Scrambler, shouldAddTheKeyCodesAndWrapPast255ToOne) {
-    // 'q' is 113: 142 + 113 is exactly 255 and stays; 143 + 113 is 256 and becomes 1.
-    EXPECT_EQ(ScrambleText(Codes({142}), kKey), Codes({255}));
-    EXPECT_EQ(ScrambleText(Codes({143}), kKey), Codes({1}));
-    EXPECT_EQ(UnscrambleText(Codes({255}), kKey), Codes({142}));
-    EXPECT_EQ(UnscrambleText(Codes({1}), kKey), Codes({143}));
-    // 'u' is 117, the key's second character.
+bool HoldsOnlyByteCodes(const QString& scrambled) {
+    return std::all_of(scrambled.begin(), scrambled.end(), [](QChar character) {
+        return character.unicode() >= 1 && character.unicode() <= 255;
+    });
+}
+
+TEST(Scrambler, shouldAddTheKeyCodesToTheNarrowBytesAndWrapPast255ToOne) {
+    // 'q' is 113 and 'u' 117, the key's first two bytes. "ъ" is D1 8A in UTF-8: 209 + 113 is
+    // 322 and wraps to 67; 138 + 117 is exactly 255 and stays. "ы" is D1 8B: 139 + 117 is 256
+    // and wraps to 1.
+    EXPECT_EQ(ScrambleText(QStringLiteral("ъ"), kKey), Codes({67, 255}));
+    EXPECT_EQ(ScrambleText(QStringLiteral("ы"), kKey), Codes({67, 1}));
+    EXPECT_EQ(UnscrambleText(Codes({67, 255}), kKey), QStringLiteral("ъ"));
+    EXPECT_EQ(UnscrambleText(Codes({67, 1}), kKey), QStringLiteral("ы"));
     EXPECT_EQ(ScrambleText(QStringLiteral("AA"), kKey), Codes({65 + 113, 65 + 117}));
 }
 
-TEST(Scrambler, shouldStartTheKeyAgainAfterItsLastCharacter) {
+TEST(Scrambler, shouldStartTheKeyAgainAfterItsLastByte) {
     const QString scrambled = ScrambleText(QString(9, QLatin1Char('a')), kKey);
     ASSERT_EQ(scrambled.size(), 9);
     EXPECT_EQ(scrambled[8], scrambled[0]);
     EXPECT_NE(scrambled[7], scrambled[0]);
+    // Multi-byte characters advance the key by their bytes: "é" is two, so the next "a" meets
+    // the key's third byte, 'i' (105).
+    EXPECT_EQ(ScrambleText(QStringLiteral("éa"), kKey)[2], QChar(u'a' + 105));
 }
 
-TEST(Scrambler, shouldGiveBackEveryTextOfCodesOneTo255) {
+TEST(Scrambler, shouldGiveBackEveryCharacterOfTheBasicPlaneAndBeyond) {
     QString every;
-    for (char16_t code = 1; code <= 255; ++code) {
-        every.append(QChar(code));
+    for (char32_t code = 1; code <= 0x10FFFF; code += code < 0x800 ? 1 : 97) {
+        if ((code < 0xD800 || code > 0xDFFF) && code != 0xFFFD) {
+            every.append(QString::fromUcs4(&code, 1));
+        }
     }
     // Shifted against the key in every phase.
     for (int shift = 0; shift < kKey.size(); ++shift) {
-        const QString text = every.mid(shift) + every.left(shift);
+        const QString text = QString(shift, QLatin1Char('x')) + every;
         const QString scrambled = ScrambleText(text, kKey);
-        EXPECT_EQ(scrambled.size(), text.size());
-        EXPECT_NE(scrambled, text);
+        EXPECT_TRUE(HoldsOnlyByteCodes(scrambled));
         EXPECT_EQ(UnscrambleText(scrambled, kKey), text) << "shift " << shift;
     }
     EXPECT_EQ(ScrambleText(QString(), kKey), QString());
@@ -62,12 +78,25 @@ TEST(Scrambler, shouldHandleTextsBeyond32767Characters) {
     EXPECT_EQ(UnscrambleText(scrambled, kKey), text);
 }
 
-TEST(Scrambler, shouldTakeCharactersOutsideTheNarrowCodePageAsQuestionMarks) {
-    const QString text = QStringLiteral("/home/") + QChar(0x042e) + QStringLiteral("/x.csv");
-    QString expected = text;
-    expected[6] = QLatin1Char('?');
-    EXPECT_EQ(UnscrambleText(ScrambleText(text, kKey), kKey), expected);
+TEST(Scrambler, shouldRefuseAnEmptyKeyForAText) {
+    EXPECT_EQ(test::FailureOf([] { ScrambleText(QStringLiteral("a"), QString()); }),
+              "Invalid procedure call or argument");
+    EXPECT_EQ(ScrambleText(QString(), QString()), QString());
 }
+
+class ScramblerScript : public ::testing::TestWithParam<test::ScriptSample> {};
+
+TEST_P(ScramblerScript, shouldGiveBackAPathInEveryScript) {
+    const QString path = QStringLiteral("/home/") + GetParam().Text() + QStringLiteral("/x.csv");
+    const QString scrambled = ScrambleText(path, kKey);
+    EXPECT_EQ(scrambled.size(), qsizetype(std::string_view(GetParam().text).size()) + 12);
+    EXPECT_TRUE(HoldsOnlyByteCodes(scrambled));
+    EXPECT_FALSE(scrambled.contains(GetParam().Text()));
+    EXPECT_EQ(UnscrambleText(scrambled, kKey), path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScramblerScript, ::testing::ValuesIn(test::kScriptSamples),
+                         test::NameFromWhat());
 
 }  // namespace
 }  // namespace tabulon

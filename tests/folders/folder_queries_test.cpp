@@ -12,6 +12,7 @@
 #include "support/failure_of.h"
 #include "support/file_tree.h"
 #include "support/other_user.h"
+#include "support/script_samples.h"
 #include "support/temporary_folder.h"
 
 namespace tabulon {
@@ -35,8 +36,8 @@ class PathTestCase : public ::testing::TestWithParam<PathCase> {
 protected:
     PathTestCase() {
         test::MakeTree(root_.Path(),
-                       {"file.csv", ".hidden.csv", "caf\xc3\xa9.csv",
-                        "report\xe2\x80\x93-final.csv", "folder/", "en\xe2\x80\x93-dash/"});
+                       {"file.csv", ".hidden.csv", "café.csv", "данные.csv", "数据表.csv",
+                        "report 📊.csv", "bad\xff.csv", "folder/", "δεδομένα/", "bad\xff/"});
         std::filesystem::create_symlink("file.csv", root_ / "link-to-file");
         std::filesystem::create_directory_symlink("folder", root_ / "link-to-folder");
         ::mkfifo((root_ / "fifo").c_str(), 0600);
@@ -57,11 +58,15 @@ TEST_P(PathTestCase, shouldTellFoldersAndFiles) {
 const PathCase kPathCases[] = {
     {"file", "file.csv", false, true},
     {"hidden file", ".hidden.csv", false, true},
-    {"file with a latin 1 name", "caf\xc3\xa9.csv", false, true},
-    {"file whose name is outside the code page", "report\xe2\x80\x93-final.csv", false, false},
+    {"file with latin 1 accents", "café.csv", false, true},
+    {"file with a cyrillic name", "данные.csv", false, true},
+    {"file with a chinese name", "数据表.csv", false, true},
+    {"file with an emoji", "report 📊.csv", false, true},
+    {"file whose name does not decode", "bad\xff.csv", false, false},
     {"folder", "folder", true, false},
     {"folder with trailing separator", "folder/", true, false},
-    {"folder whose name is outside the code page", "en\xe2\x80\x93-dash", true, false},
+    {"folder with a greek name", "δεδομένα", true, false},
+    {"folder whose name does not decode", "bad\xff", false, false},
     {"link to a file", "link-to-file", false, true},
     {"link to a folder", "link-to-folder", true, false},
     {"fifo", "fifo", false, false},
@@ -82,7 +87,7 @@ struct NameCase {
 
 class HasUnsafeCharCase : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(HasUnsafeCharCase, shouldJudgeEachCharacterInTheNarrowCodePage) {
+TEST_P(HasUnsafeCharCase, shouldRefuseNamesThatDidNotDecodeOrHoldControlsOrQuestionMarks) {
     EXPECT_EQ(HasUnsafeChar(QString::fromUtf16(GetParam().name)), GetParam().unsafe);
 }
 
@@ -91,15 +96,19 @@ const NameCase kNameCases[] = {
     {"plain", u"Data 2020 (final)~", false},
     {"latin 1 letters", u"caf\u00e9 \u00ff", false},
     {"no break space 160", u"a\u00a0b", false},
+    {"en dash", u"a\u2013b", false},
+    {"cyrillic", u"данные", false},
+    {"greek", u"δεδομένα", false},
+    {"chinese", u"数据表", false},
+    {"emoji outside the basic plane", u"report 📊", false},
     {"tab below 32", u"a\tb", true},
     {"unit separator 31", u"a\u001fb", true},
     {"delete 127", u"a\u007fb", true},
     {"c1 control 128", u"a\u0080b", true},
     {"c1 control 159", u"a\u009fb", true},
     {"question mark 63", u"what?", true},
-    {"en dash outside the code page", u"a\u2013b", true},
     {"replacement for undecodable bytes", u"a\ufffdb", true},
-    {"outside the basic plane", u"a\U0001F600", true},
+    {"half a surrogate pair", u"a\xd83d", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, HasUnsafeCharCase, ::testing::ValuesIn(kNameCases),
@@ -156,12 +165,29 @@ TEST(ListFilesByPattern, shouldSkipWhatIsNoFileAndKeepTheListingOrder) {
 
     std::vector<std::string> expected = test::ListingOrder(root.Path());
     std::erase_if(expected, [](const std::string& name) {
-        return name != "a.csv" && name != "b.CSV" && name != ".hidden.csv";
+        return name != "a.csv" && name != "b.CSV" && name != ".hidden.csv" &&
+               name != "en\xe2\x80\x93-dash.csv";
     });
     EXPECT_THAT(NamesOf(ListFiles(root, "*.csv")), ElementsAreArray(expected));
     // With or without the trailing separator.
     EXPECT_THAT(NamesOf(ListFilesByPattern(PathText(root.Path() + "/"), QStringLiteral("*.csv"))),
                 ElementsAreArray(expected));
+}
+
+TEST(ListFilesByPattern, shouldListNamesInEveryScriptAndLeaveOutNamesThatDoNotDecode) {
+    TemporaryFolder root;
+    std::vector<std::string> decodable;
+    for (const test::ScriptSample& sample : test::kScriptSamples) {
+        decodable.push_back(std::string(sample.text) + ".csv");
+        test::WriteBytes(root / decodable.back(), "");
+    }
+    test::WriteBytes(root / (test::kUndecodableName + ".csv"), "");
+    // The text of the name above, "bad" U+FFFD ".csv", names this file: neither is listed, so
+    // the one is never taken for the other.
+    test::WriteBytes(root / "bad\xef\xbf\xbd.csv", "");
+    EXPECT_THAT(NamesOf(ListFiles(root, "*.csv")), UnorderedElementsAreArray(decodable));
+    // Letters of any script match without regard to case.
+    EXPECT_THAT(NamesOf(ListFiles(root, "ДАННЫЕ.*")), ElementsAreArray({"данные.csv"}));
 }
 
 TEST(ListFilesByPattern, shouldListAFileEvenWhenItMayNotBeRead) {

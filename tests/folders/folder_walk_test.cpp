@@ -15,6 +15,7 @@
 #include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/other_user.h"
+#include "support/script_samples.h"
 #include "support/scripted_desktop.h"
 #include "support/temporary_folder.h"
 
@@ -28,6 +29,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
 
 const QString kLocation = QStringLiteral("in Pellmark2021/08/31.AddFolder.GetSubDirectories2016 ");
 
@@ -118,20 +120,31 @@ TEST(GetSubDirectories2016, shouldLeaveOutUnsafeNamesWithEverythingBelowThem) {
     TemporaryFolder root;
     test::MakeTree(root.Path(), {
                                     "top/plain/inner/",
-                                    "top/caf\xc3\xa9/inner/",          // é, 233: safe
-                                    "top/en\xe2\x80\x93-dash/inner/",  // outside Latin-1
-                                    "top/c1\xc2\x85/inner/",           // U+0085, code 133
-                                    "top/del\x7f/inner/",              // code 127
-                                    "top/bad\xff/inner/",              // no text at all
-                                    "top/what?/inner/",                // code 63
-                                    "top/tab\t/inner/",                // code 9
+                                    "top/c1\xc2\x85/inner/",  // U+0085, a control character
+                                    "top/del\x7f/inner/",     // U+007F
+                                    "top/bad\xff/inner/",     // does not decode
+                                    "top/what?/inner/",
+                                    "top/tab\t/inner/",
                                 });
+    EXPECT_THAT(Walk(root, {"top/"}), ElementsAre("top/", "top/plain/", "top/plain/inner/"));
+}
+
+TEST(GetSubDirectories2016, shouldWalkFoldersNamedInEveryScript) {
+    TemporaryFolder root;
+    std::vector<std::string> level1;
+    std::vector<std::string> level2;
+    for (const test::ScriptSample& sample : test::kScriptSamples) {
+        level1.push_back(std::string("top/") + sample.text + "/");
+        level2.push_back(level1.back() + "inner/");
+        std::filesystem::create_directories(root / level2.back());
+    }
     const std::vector<std::string> walked = Walk(root, {"top/"});
-    ASSERT_EQ(walked.size(), 5U);
-    EXPECT_THAT(std::vector<std::string>(walked.begin() + 1, walked.begin() + 3),
-                UnorderedElementsAre("top/plain/", "top/caf\xc3\xa9/"));
-    EXPECT_THAT(std::vector<std::string>(walked.begin() + 3, walked.end()),
-                UnorderedElementsAre("top/plain/inner/", "top/caf\xc3\xa9/inner/"));
+    ASSERT_EQ(walked.size(), 1 + level1.size() + level2.size());
+    const auto secondLevel = walked.begin() + 1 + std::ssize(level1);
+    EXPECT_THAT(std::vector<std::string>(walked.begin() + 1, secondLevel),
+                UnorderedElementsAreArray(level1));
+    EXPECT_THAT(std::vector<std::string>(secondLevel, walked.end()),
+                UnorderedElementsAreArray(level2));
 }
 
 TEST(GetSubDirectories2016, shouldEndWhenALinkLeadsBackToAnAncestor) {

@@ -1,27 +1,58 @@
-// The Latin-1 stand-in for the narrow code page.
+// The narrow code page: typed text written as the locale's bytes, and names judged by whether
+// they decoded cleanly.
 #include "platform/narrow_code_page.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QFileInfo>
+
+#include "support/case_name.h"
+#include "support/qt_printers.h"
+#include "support/script_samples.h"
+#include "support/temporary_folder.h"
 
 namespace tabulon {
 namespace {
 
-TEST(NarrowCode, shouldKeepLatin1CodesAndTurnEverythingElseIntoAQuestionMark) {
-    EXPECT_EQ(NarrowCode(QChar(u'\0')), 0);
-    EXPECT_EQ(NarrowCode(QChar(u'A')), 65);
-    EXPECT_EQ(NarrowCode(QChar(u'\u0085')), 0x85);
-    EXPECT_EQ(NarrowCode(QChar(u'\u00e9')), 0xe9);
-    EXPECT_EQ(NarrowCode(QChar(u'\u00ff')), 0xff);
-    EXPECT_EQ(NarrowCode(QChar(u'\u0100')), 63);
-    EXPECT_EQ(NarrowCode(QChar(u'\u2013')), 63);  // en dash, 150 in the Western Windows page
-    EXPECT_EQ(NarrowCode(QChar(u'\ufffd')), 63);
+using test::ScriptSample;
+
+class NarrowCodePageScript : public ::testing::TestWithParam<ScriptSample> {};
+
+TEST_P(NarrowCodePageScript, shouldWriteTextAsItsUtf8BytesAndReadItBack) {
+    const QString text = GetParam().Text();
+    EXPECT_EQ(NarrowBytes(text).toStdString(), GetParam().text);
+    EXPECT_EQ(TextFromNarrowBytes(NarrowBytes(text)), text);
+    EXPECT_TRUE(IsNarrowText(text));
 }
 
-TEST(IsNarrowText, shouldRefuseAnyCharacterBeyondLatin1) {
+// The bytes are the ones the file system names the file by.
+TEST_P(NarrowCodePageScript, shouldNameAFileAsTheFileSystemDoes) {
+    test::TemporaryFolder folder;
+    const QString name = GetParam().Text() + QStringLiteral(".csv");
+    test::WriteBytes(folder / NarrowBytes(name).toStdString(), "x");
+    const QFileInfo file(QString::fromStdString(folder.Path()) + QLatin1Char('/') + name);
+    EXPECT_TRUE(file.isFile());
+    EXPECT_EQ(file.fileName(), name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, NarrowCodePageScript, ::testing::ValuesIn(test::kScriptSamples),
+                         test::NameFromWhat());
+
+TEST(TextFromNarrowBytes, shouldShowBytesThatDoNotDecodeAsReplacementCharacters) {
+    const QString text = TextFromNarrowBytes(test::kUndecodableName);
+    EXPECT_EQ(text, QStringLiteral("bad\uFFFD"));
+    EXPECT_FALSE(IsNarrowText(text));
+    // A truncated sequence does not decode either.
+    EXPECT_FALSE(IsNarrowText(TextFromNarrowBytes("\xd0")));
+}
+
+TEST(IsNarrowText, shouldRefuseOnlyTextThatCannotNameTheSameFileAgain) {
     EXPECT_TRUE(IsNarrowText(u""));
-    EXPECT_TRUE(IsNarrowText(u"caf\u00e9 \u00ff.csv"));
-    EXPECT_FALSE(IsNarrowText(u"report\u2013final.csv"));
-    EXPECT_FALSE(IsNarrowText(u"\U0001F600.csv"));  // a surrogate pair
+    EXPECT_TRUE(IsNarrowText(u"report\u2013final \u00a0\u0085.csv"));
+    EXPECT_FALSE(IsNarrowText(u"a\uFFFD.csv"));
+    const char16_t loneHalves[] = {u'a', 0xD83D, u'b', 0xDCCA, 0};
+    EXPECT_FALSE(IsNarrowText(loneHalves));
 }
 
 }  // namespace

@@ -39,6 +39,57 @@ const PathCase kPathCases[] = {
 INSTANTIATE_TEST_SUITE_P(Paths, FileNameOfCase, ::testing::ValuesIn(kPathCases),
                          test::NameFromWhat());
 
+struct FolderCase {
+    const char* what;
+    PathStyle style;
+    const char* input;
+    const char* expected;
+    friend void PrintTo(const FolderCase& folderCase, std::ostream* out) {
+        *out << folderCase.what;
+    }
+};
+
+class WithoutTrailingSeparatorCase : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(WithoutTrailingSeparatorCase, shouldDropTrailingSeparatorsButKeepARoot) {
+    EXPECT_EQ(WithoutTrailingSeparator(QString::fromUtf8(GetParam().input), GetParam().style),
+              QString::fromUtf8(GetParam().expected));
+}
+
+const FolderCase kTrailingCases[] = {
+    {"posix folder", PathStyle::Posix, "/home/ann/out/", "/home/ann/out"},
+    {"posix folder without one", PathStyle::Posix, "/home/ann/out", "/home/ann/out"},
+    {"posix root", PathStyle::Posix, "/", "/"},
+    {"posix root doubled", PathStyle::Posix, "//", "/"},
+    {"several", PathStyle::Posix, "/data///", "/data"},
+    {"drive folder", PathStyle::Windows, "D:\\out\\", "D:\\out"},
+    {"drive root", PathStyle::Windows, "D:\\", "D:\\"},
+    {"share", PathStyle::Windows, "\\\\server\\share\\", "\\\\server\\share"},
+    {"empty", PathStyle::Posix, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, WithoutTrailingSeparatorCase, ::testing::ValuesIn(kTrailingCases),
+                         test::NameFromWhat());
+
+class FolderOfCase : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderOfCase, shouldTakeTheFolderThatHoldsThePath) {
+    EXPECT_EQ(FolderOf(QString::fromUtf8(GetParam().input), GetParam().style),
+              QString::fromUtf8(GetParam().expected));
+}
+
+const FolderCase kFolderOfCases[] = {
+    {"posix file", PathStyle::Posix, "/home/ann/a.csv", "/home/ann"},
+    {"posix file in the root", PathStyle::Posix, "/a.csv", "/"},
+    {"drive file", PathStyle::Windows, "C:\\Data\\a.csv", "C:\\Data"},
+    {"drive root file", PathStyle::Windows, "C:\\a.csv", "C:\\"},
+    {"share file", PathStyle::Windows, "\\\\server\\share\\a.csv", "\\\\server\\share"},
+    {"bare name", PathStyle::Posix, "a.csv", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, FolderOfCase, ::testing::ValuesIn(kFolderOfCases),
+                         test::NameFromWhat());
+
 TEST(JoinPath, shouldPutExactlyOneSeparatorBetweenFolderAndName) {
     EXPECT_EQ(
         JoinPath(QStringLiteral("D:\\out\\"), QStringLiteral("sales.csv"), PathStyle::Windows),

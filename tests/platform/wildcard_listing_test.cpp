@@ -1,4 +1,4 @@
-// Wildcard matching as the folder listing has always done it, and the listing of a folder's files.
+// Wildcard matching of file names, and the listing of a folder's files by a pattern.
 #include "platform/wildcard_listing.h"
 
 #include <gmock/gmock.h>

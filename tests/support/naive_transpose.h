@@ -1,5 +1,5 @@
-// A deliberately naive transposition, written straight from the rules: every line is split
-// again for every output line. Slow, but plainly right; the engine is checked against it.
+// A deliberately simple transposition: it splits every line again for every output line. Slow,
+// but plainly right; the engine is checked against it.
 #pragma once
 
 #include <string>

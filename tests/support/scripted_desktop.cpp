@@ -23,6 +23,8 @@ QStringList ScriptedDesktop::Texts() const {
     return texts;
 }
 
+void ScriptedDesktop::SetApplicationTitle(const QString& title) { applicationTitle = title; }
+
 void ScriptedDesktop::ShowMessage(const QString& text, const QString& title, Icon icon) {
     boxes.push_back({Box::Kind::Message, text, title, icon});
     if (onMessage) {
@@ -46,8 +48,12 @@ QString ScriptedDesktop::AskText(const QString& prompt, const QString& title,
 }
 
 Desktop::OpenFilesResult ScriptedDesktop::ChooseFiles(const OpenFilesRequest& request) {
-    boxes.push_back({Box::Kind::OpenFiles, request.filters.join(QStringLiteral(";;")),
-                     request.title, Icon::None});
+    QString filters;
+    for (const FileFilter& filter : request.filters) {
+        filters += filter.caption + QLatin1Char('|') + filter.patterns + QLatin1Char('|');
+    }
+    boxes.push_back({Box::Kind::OpenFiles, filters, request.title, Icon::None});
+    maxResultCharacters = request.maxResultCharacters;
     return TakeFront(fileAnswers);
 }
 

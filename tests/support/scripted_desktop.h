@@ -25,7 +25,8 @@ public:
 
     // Answers, taken front first. An empty queue answers No, Cancel or nothing; a null QString
     // in textAnswers presses OK on the initial text. Folder boxes record the initial folder as
-    // their text and the prompt as their title.
+    // their text and the prompt as their title; open-file boxes record their filters as
+    // "caption|patterns|" for each, and the bound asked for in maxResultCharacters.
     std::deque<bool> yesNoAnswers;
     std::deque<QString> textAnswers;
     std::deque<OpenFilesResult> fileAnswers;
@@ -37,13 +38,17 @@ public:
     bool opensSucceed = true;
     double randomFraction = 0.5;
 
+    // The title set for boxes given none; boxes record the title they were given.
+    QString applicationTitle;
     std::vector<Box> boxes;
     std::vector<QUrl> opened;
     int yields = 0;
+    int maxResultCharacters = -1;
 
     // The texts of the boxes shown, in order.
     QStringList Texts() const;
 
+    void SetApplicationTitle(const QString& title) override;
     void ShowMessage(const QString& text, const QString& title, Icon icon) override;
     bool AskYesNo(const QString& text, const QString& title, Icon icon) override;
     QString AskText(const QString& prompt, const QString& title, const QString& initial) override;

@@ -1,0 +1,40 @@
+#include "app/control_pointer.h"
+
+#include <utility>
+
+namespace tabulon {
+
+void ControlPointer::Set(int code) {
+    code_ = code;
+    Show();
+}
+
+void ControlPointer::SetImage(std::optional<QCursor> image) {
+    image_ = std::move(image);
+    if (code_ == kCustom) {
+        Show();
+    }
+}
+
+void ControlPointer::Show() {
+    switch (code_) {
+        case kArrow:
+            control_.setCursor(Qt::ArrowCursor);
+            break;
+        case kHourglass:
+            control_.setCursor(Qt::WaitCursor);
+            break;
+        case kCustom:
+            if (image_) {
+                control_.setCursor(*image_);
+            } else {
+                control_.unsetCursor();
+            }
+            break;
+        default:
+            control_.unsetCursor();
+            break;
+    }
+}
+
+}  // namespace tabulon

@@ -1,0 +1,14 @@
+// What a drop onto the list carries that the list can take: the local paths of files and folders.
+#pragma once
+
+#include <QMimeData>
+#include <QStringList>
+
+namespace tabulon {
+
+// The local paths among the dropped URLs, in the order the drag source gives them. A file
+// manager sends them as a URI list; addresses of other computers and other schemes are no local
+// paths and are left out.
+QStringList LocalFilePaths(const QMimeData& data);
+
+}  // namespace tabulon

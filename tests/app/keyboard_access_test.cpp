@@ -1,0 +1,108 @@
+// The window without a mouse: Tab through the controls in the designed order, Space on the push
+// buttons, and the names a screen reader announces.
+#include <QAccessible>
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "form1_fixture.h"
+
+namespace tabulon::test {
+namespace {
+
+class KeyboardAccessTest : public Form1Test {
+protected:
+    KeyboardAccessTest() {
+        Start();
+        form_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    }
+
+    // The controls that Tab visits from the list until it comes back to the list.
+    QStringList TabOrder() {
+        List().setFocus();
+        QStringList visited;
+        for (int presses = 0; presses < 40; ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString name = QApplication::focusWidget()->objectName();
+            if (name == QLatin1String("ListView1")) {
+                break;
+            }
+            visited.append(name);
+        }
+        return visited;
+    }
+};
+
+TEST_F(KeyboardAccessTest, shouldTabThroughTheControlsInTheDesignedOrder) {
+    // Of the delimiter options Tab visits the selected one, in its own place.
+    Get<QRadioButton>("Option5").click();
+    EXPECT_EQ(TabOrder(), QStringList({QStringLiteral("PushButton1"), QStringLiteral("PushButton4"),
+                                       QStringLiteral("PushButton2"), QStringLiteral("Text1"),
+                                       QStringLiteral("PushButton7"), QStringLiteral("PushButton3"),
+                                       QStringLiteral("PushButton5"), QStringLiteral("Option5"),
+                                       QStringLiteral("Text2")}));
+    // "Comma" disables the delimiter box, which Tab then passes over.
+    Get<QRadioButton>("Option1").click();
+    EXPECT_EQ(TabOrder(),
+              QStringList({QStringLiteral("Option1"), QStringLiteral("PushButton1"),
+                           QStringLiteral("PushButton4"), QStringLiteral("PushButton2"),
+                           QStringLiteral("Text1"), QStringLiteral("PushButton7"),
+                           QStringLiteral("PushButton3"), QStringLiteral("PushButton5")}));
+}
+
+TEST_F(KeyboardAccessTest, shouldMoveBetweenTheDelimiterOptionsWithTheArrowKeys) {
+    auto& comma = Get<QRadioButton>("Option1");
+    comma.click();
+    comma.setFocus();
+    QTest::keyClick(&comma, Qt::Key_Right);
+    EXPECT_TRUE(Get<QRadioButton>("Option2").isChecked());
+    EXPECT_EQ(Stored("Delimiter"), QStringLiteral("2"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_TRUE(Get<QRadioButton>("Option5").isChecked());
+    EXPECT_EQ(Stored("Delimiter"), QStringLiteral("3"));
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Option5"));
+}
+
+TEST_F(KeyboardAccessTest, shouldPressEveryPushButtonWithSpace) {
+    for (const char* name : {"PushButton1", "PushButton2", "PushButton3", "PushButton4",
+                             "PushButton5", "PushButton7"}) {
+        SCOPED_TRACE(name);
+        auto& button = Get<QPushButton>(name);
+        QSignalSpy clicks(&button, &QPushButton::clicked);
+        button.setFocus();
+        QTest::keyClick(&button, Qt::Key_Space);
+        EXPECT_EQ(clicks.count(), 1);
+    }
+    EXPECT_TRUE(desktop_.Texts().contains(QStringLiteral("No files added.")));
+    EXPECT_EQ(List().Count(), 0);  // loaded by PushButton3, cleared by PushButton5
+}
+
+TEST_F(KeyboardAccessTest, shouldNameEveryControlForAScreenReader) {
+    QSet<QString> names;
+    const char* const controls[] = {"ListView1",    "Frame2",      "Option1",     "Option2",
+                                    "ProgressBar1", "PushButton1", "PushButton4", "PushButton2",
+                                    "Frame1",       "Text1",       "PushButton7", "PushButton3",
+                                    "PushButton5",  "Option5",     "Text2"};
+    for (const char* name : controls) {
+        SCOPED_TRACE(name);
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&Get<QWidget>(name));
+        ASSERT_NE(reader, nullptr);
+        const QString spoken = reader->text(QAccessible::Name);
+        EXPECT_FALSE(spoken.isEmpty());
+        names.insert(spoken);
+    }
+    EXPECT_EQ(names.size(), static_cast<qsizetype>(std::size(controls)));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Tabulon"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&Get<QWidget>("PushButton7"))
+                  ->text(QAccessible::Name),
+              QStringLiteral("Browse for the output folder"));
+}
+
+}  // namespace
+}  // namespace tabulon::test

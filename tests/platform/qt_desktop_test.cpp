@@ -1,0 +1,212 @@
+// The real boxes of QtDesktop, offscreen: each is found while it is open, what it shows is noted,
+// and it is answered as a person would.
+#include "platform/qt_desktop.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "support/case_name.h"
+#include "support/qt_printers.h"
+
+namespace tabulon {
+namespace {
+
+// Acts on the modal box of type Box as soon as one is open, once.
+template <class Box>
+class WhenOpen {
+public:
+    explicit WhenOpen(std::function<void(Box&)> act) {
+        QObject::connect(&timer_, &QTimer::timeout, [this, act = std::move(act)] {
+            if (auto* box = qobject_cast<Box*>(QApplication::activeModalWidget())) {
+                timer_.stop();
+                act(*box);
+            }
+        });
+        timer_.start(5);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// What a box showed.
+struct Seen {
+    QString title;
+    QString text;
+    Qt::TextFormat format = Qt::AutoText;
+    int lines = 0;  // text lines its label has room for
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    QString value;  // the input box's text
+};
+
+int LinesOf(const QLabel& label) {
+    return label.sizeHint().height() / label.fontMetrics().lineSpacing();
+}
+
+Seen See(QMessageBox& box) {
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    return {box.windowTitle(),     box.text(), box.textFormat(), LinesOf(*label), box.icon(),
+            box.standardButtons(), QString()};
+}
+
+Seen See(QInputDialog& box) {
+    const auto* label = box.findChild<QLabel*>();
+    return {box.windowTitle(), label->text(),       label->textFormat(),
+            LinesOf(*label),   QMessageBox::NoIcon, {},
+            box.textValue()};
+}
+
+class QtDesktopTest : public ::testing::Test {
+protected:
+    QtDesktopTest() { desktop_.SetApplicationTitle(QStringLiteral("Tabulon")); }
+
+    // Shows a message box and presses OK once its state is noted.
+    Seen Message(const QString& text, const QString& title = {},
+                 Desktop::Icon icon = Desktop::Icon::None) {
+        Seen seen;
+        const WhenOpen<QMessageBox> answer([&](QMessageBox& box) {
+            seen = See(box);
+            Press(box, QMessageBox::Ok);
+        });
+        desktop_.ShowMessage(text, title, icon);
+        return seen;
+    }
+
+    // Asks a question and presses `button`; gives what was seen and the answer.
+    std::pair<Seen, bool> Question(const QString& text, QMessageBox::StandardButton button,
+                                   Desktop::Icon icon = Desktop::Icon::None) {
+        Seen seen;
+        const WhenOpen<QMessageBox> answer([&](QMessageBox& box) {
+            seen = See(box);
+            Press(box, button);
+        });
+        const bool yes = desktop_.AskYesNo(text, {}, icon);
+        return {seen, yes};
+    }
+
+    // Asks for a text and types `typed` then OK, or cancels when `typed` is null.
+    std::pair<Seen, QString> Input(const QString& prompt, const QString& title,
+                                   const QString& initial, const QString& typed) {
+        Seen seen;
+        const WhenOpen<QInputDialog> answer([&](QInputDialog& box) {
+            seen = See(box);
+            if (typed.isNull()) {
+                box.reject();
+            } else {
+                box.setTextValue(typed);
+                box.accept();
+            }
+        });
+        const QString answered = desktop_.AskText(prompt, title, initial);
+        return {seen, answered};
+    }
+
+    QtDesktop desktop_;
+
+private:
+    // A missing button still ends the box, so a failing test does not hang.
+    static void Press(QMessageBox& box, QMessageBox::StandardButton button) {
+        if (QAbstractButton* pressed = box.button(button)) {
+            pressed->click();
+        } else {
+            box.done(QMessageBox::Cancel);
+        }
+    }
+};
+
+TEST_F(QtDesktopTest, shouldTitleAMessageExactlyAsGivenWithItsIconAndAnOkButton) {
+    const Seen seen = Message(QStringLiteral("Disk full"), QStringLiteral("Application Error"),
+                              Desktop::Icon::Exclamation);
+    EXPECT_EQ(seen.title, QStringLiteral("Application Error"));
+    EXPECT_EQ(seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+    EXPECT_EQ(seen.text, QStringLiteral("Disk full"));
+}
+
+TEST_F(QtDesktopTest, shouldTitleBoxesGivenNoTitleWithTheApplicationTitle) {
+    EXPECT_EQ(Message(QStringLiteral("Done.")).title, QStringLiteral("Tabulon"));
+    EXPECT_EQ(Message(QStringLiteral("Done.")).icon, QMessageBox::NoIcon);
+    EXPECT_EQ(Question(QStringLiteral("Open?"), QMessageBox::No).first.title,
+              QStringLiteral("Tabulon"));
+    EXPECT_EQ(Input(QStringLiteral("Extension?"), {}, {}, {}).first.title,
+              QStringLiteral("Tabulon"));
+    desktop_.SetApplicationTitle(QStringLiteral("Other"));
+    EXPECT_EQ(Message(QStringLiteral("Done.")).title, QStringLiteral("Other"));
+}
+
+TEST_F(QtDesktopTest, shouldAnswerAQuestionWithYesOrNo) {
+    const auto [seen, yes] = Question(QStringLiteral("Open the folder?"), QMessageBox::Yes);
+    EXPECT_TRUE(yes);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_FALSE(Question(QStringLiteral("Open the folder?"), QMessageBox::No).second);
+    EXPECT_EQ(
+        Question(QStringLiteral("Sure?"), QMessageBox::Yes, Desktop::Icon::Exclamation).first.icon,
+        QMessageBox::Warning);
+}
+
+TEST_F(QtDesktopTest, shouldStartTheInputAtTheInitialTextAndGiveTheTypedTextOrNothing) {
+    const auto [seen, typed] = Input(QStringLiteral("Extension?"), QStringLiteral("Own title"),
+                                     QStringLiteral("csv"), QStringLiteral("txt"));
+    EXPECT_EQ(seen.title, QStringLiteral("Own title"));
+    EXPECT_EQ(seen.value, QStringLiteral("csv"));
+    EXPECT_EQ(typed, QStringLiteral("txt"));
+    const QString cancelled =
+        Input(QStringLiteral("Extension?"), {}, QStringLiteral("csv"), QString()).second;
+    EXPECT_TRUE(cancelled.isNull());
+}
+
+struct LineBreakCase {
+    const char* what;
+    const char* text;
+    const char* shown;
+    int lines;
+};
+
+class QtDesktopLineBreaks : public QtDesktopTest,
+                            public ::testing::WithParamInterface<LineBreakCase> {
+protected:
+    void ExpectShownAsPlainLines(const Seen& seen) const {
+        EXPECT_EQ(seen.text, QString::fromUtf8(GetParam().shown));
+        EXPECT_EQ(seen.format, Qt::PlainText);
+        EXPECT_EQ(seen.lines, GetParam().lines);
+    }
+};
+
+TEST_P(QtDesktopLineBreaks, shouldBreakTheMessageAtEveryLineEnd) {
+    ExpectShownAsPlainLines(Message(QString::fromUtf8(GetParam().text)));
+}
+
+TEST_P(QtDesktopLineBreaks, shouldBreakTheQuestionAtEveryLineEnd) {
+    ExpectShownAsPlainLines(Question(QString::fromUtf8(GetParam().text), QMessageBox::No).first);
+}
+
+TEST_P(QtDesktopLineBreaks, shouldBreakTheInputPromptAtEveryLineEnd) {
+    ExpectShownAsPlainLines(Input(QString::fromUtf8(GetParam().text), {}, {}, {}).first);
+}
+
+const LineBreakCase kLineBreakCases[] = {
+    {"one line", "Done.", "Done.", 1},
+    {"CR", "first\rsecond", "first\nsecond", 2},
+    {"CR LF", "first\r\nsecond", "first\nsecond", 2},
+    {"LF", "first\nsecond", "first\nsecond", 2},
+    {"two CRs leave an empty line", "first\r\rsecond", "first\n\nsecond", 3},
+    {"LF CR is two breaks", "first\n\rsecond", "first\n\nsecond", 3},
+    {"an error report", "Disk full\r\nin here at line 5\r\rPlease write",
+     "Disk full\nin here at line 5\n\nPlease write", 4},
+    {"markup stays text", "<b>C:\\<data>\\a&amp;b.csv</b>", "<b>C:\\<data>\\a&amp;b.csv</b>", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boxes, QtDesktopLineBreaks, ::testing::ValuesIn(kLineBreakCases),
+                         test::NameFromWhat());
+
+}  // namespace
+}  // namespace tabulon
