@@ -1,6 +1,7 @@
 #include "engine/transpose.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -73,6 +74,13 @@ struct Piece {
 constexpr char kNothing[kWideCopy] = {};
 constexpr Piece kNoSeparator{kNothing, 0};
 
+// A separator short enough for Put's short path, held by value: a hot loop keeps it in a
+// register instead of reading it again after every store, which could have changed it.
+struct ShortPiece {
+    std::array<char, kWideCopy> bytes{};
+    std::size_t size = 0;
+};
+
 // The output delimiter, with readable slack behind it for Put's short path.
 class Delimiter {
 public:
@@ -80,6 +88,14 @@ public:
         storage_.append(kWideCopy, '\0');
     }
     Piece Padded() const { return {storage_.data(), size_}; }
+    bool Short() const { return size_ <= kWideCopy; }
+    // Only for a short delimiter.
+    ShortPiece ByValue() const {
+        ShortPiece piece;
+        std::memcpy(piece.bytes.data(), storage_.data(), kWideCopy);
+        piece.size = size_;
+        return piece;
+    }
     std::size_t size() const { return size_; }
 
 private:
@@ -107,6 +123,16 @@ public:
         }
         to = Put(to, separator.data, separator.size);
         to_ = Put(to, field.data(), field.size());
+    }
+    void AppendField(ShortPiece separator, std::string_view field, ByteSink& sink) {
+        char* to = to_;
+        if (field.size() + separator.size > Distance(to, end_)) [[unlikely]] {
+            AppendSlowly(separator.bytes.data(), separator.size, sink);
+            AppendSlowly(field.data(), field.size(), sink);
+            return;
+        }
+        std::memcpy(to, separator.bytes.data(), kWideCopy);
+        to_ = Put(to + separator.size, field.data(), field.size());
     }
 
     void AppendLineEnd(ByteSink& sink) {
@@ -386,9 +412,7 @@ public:
         lineStart_ = data + range.begin;
         const bool complete =
             InPieces(lines, range.begin, range.end, pacer, [&](std::size_t from, std::size_t to) {
-                for (std::size_t at = from; at < to; at += kBlock) {
-                    ScanBlock(data + at, to - at);
-                }
+                ScanPiece(data + from, data + to);
                 return !overLimit_;
             });
         if (complete && lineStart_ != data + range.end) {
@@ -398,42 +422,54 @@ public:
     }
 
 private:
-    void ScanBlock(const char* block, std::size_t left) {
-        std::uint64_t lineFeeds = WithinData(Scan::Matches(block, '\n'), left);
-        std::uint64_t commas = WithinData(Scan::Matches(block, ','), left);
-        for (;;) {
-            const std::uint64_t inLine =
-                lineFeeds == 0 ? ~std::uint64_t{0} : LowBits(LowestBit(lineFeeds));
+    // Line feeds are found and commas counted with the fastest whole-stretch scans; a line is
+    // walked block by block only where a section start or its kept end lies.
+    void ScanPiece(const char* from, const char* to) {
+        while (from < to) {
+            const auto* lineFeed =
+                static_cast<const char*>(std::memchr(from, '\n', Distance(from, to)));
             if (keptEnd_ == nullptr) {
-                CountCommas(block, commas & inLine);
+                CountCommas(from, lineFeed != nullptr ? lineFeed : to);
             }
-            if (lineFeeds == 0) {
+            if (lineFeed == nullptr) {
                 return;
             }
-            const unsigned at = LowestBit(lineFeeds);
-            EndLine(DropCarriageReturn(lineStart_, block + at));
-            lineStart_ = block + at + 1;
-            commas &= ~LowBits(at);
-            lineFeeds &= lineFeeds - 1;
+            EndLine(DropCarriageReturn(lineStart_, lineFeed));
+            lineStart_ = from = lineFeed + 1;
         }
     }
 
-    void CountCommas(const char* block, std::uint64_t commas) {
-        const auto count = std::size_t{CountBits(commas)};
-        if (commasSeen_ + count < targets_[nextTarget_]) {
-            commasSeen_ += count;
-            return;
-        }
-        // Rare: a section start or the end of what is kept lies in this block.
-        for (; commas != 0 && keptEnd_ == nullptr; commas &= commas - 1) {
-            if (++commasSeen_ != targets_[nextTarget_]) {
-                continue;
+    // Counts the commas of [from, to), part of the line under way, noting the targets met.
+    void CountCommas(const char* from, const char* to) {
+        while (keptEnd_ == nullptr) {
+            const std::size_t count = Scan::Count(from, Distance(from, to), ',');
+            if (commasSeen_ + count < targets_[nextTarget_]) {
+                commasSeen_ += count;
+                return;
             }
-            const char* comma = block + LowestBit(commas);
+            const char* comma = FindTarget(from, to);
             if (nextTarget_ + 1 == targets_.size()) {
                 keptEnd_ = comma;
             } else {
                 starts_[++nextTarget_] = comma + 1;
+            }
+            from = comma + 1;
+        }
+    }
+
+    // The comma of [from, to) that brings the count to the next target, which lies there.
+    const char* FindTarget(const char* from, const char* to) {
+        for (const char* block = from;; block += kBlock) {
+            std::uint64_t commas = WithinData(Scan::Matches(block, ','), Distance(block, to));
+            const std::size_t count = CountBits(commas);
+            if (commasSeen_ + count < targets_[nextTarget_]) {
+                commasSeen_ += count;
+                continue;
+            }
+            for (;; commas &= commas - 1) {
+                if (++commasSeen_ == targets_[nextTarget_]) {
+                    return block + LowestBit(commas);
+                }
             }
         }
     }
@@ -536,13 +572,22 @@ private:
     }
 
     void EmitSection(std::size_t section, ByteSink& sink, Pacer& pacer) const {
+        if (delimiter_.Short()) {
+            EmitColumns(section, delimiter_.ByValue(), sink, pacer);
+        } else {
+            EmitColumns(section, delimiter_.Padded(), sink, pacer);
+        }
+    }
+
+    template <class Separator>
+    void EmitColumns(std::size_t section, const Separator delimiter, ByteSink& sink,
+                     Pacer& pacer) const {
         const std::size_t first = sections_.first[section];
         const std::size_t last =
             section + 1 < sections_.first.size() ? sections_.first[section + 1] : sections_.columns;
         std::vector<LineCursor<Scan>> cursors = CursorsFor(section);
         ByteBuffer buffer(kStagingBytes);
         Staging staging(buffer.data(), buffer.size() - 2 * kWideCopy, sectionOffsets_[section]);
-        const Piece delimiter = delimiter_.Padded();
         auto nextLineLength = std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
         for (std::size_t column = first; column < last; ++column) {
             // Cursors over lost bytes no longer agree with the line lengths: stop (the caller
