@@ -67,9 +67,7 @@ stored "LastFolder=$data" || fail "the Add All dialog did not remember its folde
 stored "Extension=csv" || fail "the extension was not stored"
 
 click_start_converting
-wait_for 60 box_open || fail "no Done. box after converting"
-import -window root "$shots/e2e-own-files-done.png"
-answer_box Return
+close_done "$shots/e2e-own-files-done.png"
 
 expected="$work/expected"
 mkdir -p "$expected"

@@ -16,9 +16,7 @@ cp "$program" "$work/bin/tabulon"
 
 start_display
 start_program "$work/bin/tabulon"
-click_load_samples
-wait_for 20 box_open || fail "no question after loading the samples"
-answer_box Escape # No
+load_samples
 click_start_converting
 
 # Close as soon as the result's temporary file shows, well before the write can end.

@@ -13,15 +13,11 @@ rm -f "$shots"/e2e-*.png
 start_display
 start_program "$program"
 
-click_load_samples
-wait_for 20 box_open || fail "no question after loading the samples"
-answer_box Escape # No
+load_samples
 import -window root "$shots/e2e-samples-loaded.png"
 
 click_start_converting
-wait_for 60 box_open || fail "no Done. box after converting"
-import -window root "$shots/e2e-done.png"
-answer_box Return
+close_done "$shots/e2e-done.png"
 
 samples="$(dirname "$program")/Samples"
 expected="$work/expected"

@@ -40,13 +40,10 @@ exec_line=$(sed -n 's/^Exec=//p' "$entry")
 command=("$root/usr/bin/tabulon" "$work/data/handed over.csv")
 start_program "${command[@]}"
 
-click_load_samples
-wait_for 20 box_open || fail "no question after loading the samples"
-answer_box Escape # No
+load_samples
 import -window root "$shots/e2e-installed.png"
 click_start_converting
-wait_for 60 box_open || fail "no Done. box after converting"
-answer_box Return
+close_done
 
 "$reference" "$work/data/handed over.csv" "$work/expected.csv" ","
 cmp "$work/expected.csv" "$desktop/handed over.csv" || fail "the file handed over was not converted"

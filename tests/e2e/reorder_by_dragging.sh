@@ -45,8 +45,7 @@ xdotool mouseup 1
 click_start_converting
 wait_for 60 box_open || fail "no message about the second file of the same name"
 answer_box Return
-wait_for 60 box_open || fail "no Done. box after converting"
-answer_box Return
+close_done
 
 "$reference" "$work/second/same.csv" "$work/expected.csv" ","
 cmp "$work/expected.csv" "$desktop/same.csv" || fail "the first listed file was not the one dragged up"

@@ -78,3 +78,17 @@ click_control() {
 }
 click_load_samples() { click_control 272 218 256 27; }
 click_start_converting() { click_control 8 365 520 27; }
+
+# Loads the samples and answers No to opening their folder.
+load_samples() {
+  click_load_samples
+  wait_for 20 box_open || fail "no question after loading the samples"
+  answer_box Escape # No
+}
+
+# Closes "Done." once it shows; $1, when given, is a screenshot taken of it first.
+close_done() {
+  wait_for 60 box_open || fail "no Done. box after converting"
+  [ -z "${1:-}" ] || import -window root "$1"
+  answer_box Return
+}
