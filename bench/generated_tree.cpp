@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 
 namespace bench {
+namespace {
 
 void MakeTree(const std::string& root, long folders, int filesPerFolder, int textEvery) {
     constexpr int kFanOut = 30;
@@ -32,14 +34,31 @@ void MakeTree(const std::string& root, long folders, int filesPerFolder, int tex
     }
 }
 
-std::string MakeScratchFolder(const char* prefix) {
-    std::string folder =
-        (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-    if (::mkdtemp(folder.data()) == nullptr) {
+}  // namespace
+
+BenchTree::BenchTree(int argc, char* argv[], int first, const char* flag, int textEvery) {
+    if (argc > first + 1 && std::string(argv[first]) == flag) {
+        path_ = argv[first + 1];
+        return;
+    }
+    const long folders = argc > first ? std::atol(argv[first]) : 20000;
+    const int filesPerFolder = argc > first + 1 ? std::atoi(argv[first + 1]) : 10;
+    path_ = (std::filesystem::temp_directory_path() / "tabulon-bench-XXXXXX").string();
+    if (::mkdtemp(path_.data()) == nullptr) {
         std::perror("mkdtemp");
         std::exit(1);
     }
-    return folder;
+    generated_ = true;
+    const auto start = std::chrono::steady_clock::now();
+    MakeTree(path_, folders, filesPerFolder, textEvery);
+    std::printf("tree: %ld folders, %ld files, made in %.2f s\n", folders, folders * filesPerFolder,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+BenchTree::~BenchTree() {
+    if (generated_) {
+        std::filesystem::remove_all(path_);
+    }
 }
 
 }  // namespace bench

@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QUrl>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "generated_tree.h"
@@ -40,24 +38,14 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     bench::UseOffscreenWithoutDisplay();
-    const bool given = argc > 3 && std::string(argv[2]) == "--tree";
-    std::string tree;
-    if (given) {
-        tree = argv[3];
-    } else {
-        const long folders = argc > 2 ? std::atol(argv[2]) : 20000;
-        const int files = argc > 3 ? std::atoi(argv[3]) : 10;
-        tree = bench::MakeScratchFolder("tabulon-intake");
-        bench::MakeTree(tree, folders, files, 0);
-        std::printf("tree: %ld folders, %ld files\n", folders, folders * files);
-    }
+    const bench::BenchTree tree(argc, argv, 2, "--tree", 0);
 
     QApplication application(argc, argv);
     bench::MeasuredWindow window;
     window.form.show();
     QCoreApplication::processEvents();
     auto& list = window.Get<tabulon::FileListView>("ListView1");
-    const QString folder = QString::fromLocal8Bit(tree.c_str());
+    const QString folder = QString::fromLocal8Bit(tree.Path().c_str());
 
     bench::MeasuringDesktop& desktop = window.desktop;
     desktop.Begin();
@@ -73,8 +61,5 @@ int main(int argc, char* argv[]) {
         "turns: %d\n",
         mode.c_str(), list.Count(), desktop.SecondsSinceBegin(), desktop.LongestGapMs(),
         desktop.Turns());
-    if (!given) {
-        std::filesystem::remove_all(tree);
-    }
     return 0;
 }

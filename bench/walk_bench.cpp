@@ -8,7 +8,6 @@
 #include <QFile>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "folders/folder_queries.h"
@@ -27,19 +26,8 @@ double SecondsSince(Clock::time_point start) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
-    const bool given = argc > 2 && std::string(argv[1]) == "--walk";
-    std::string root;
-    if (given) {
-        root = argv[2];
-    } else {
-        const long folders = argc > 1 ? std::atol(argv[1]) : 20000;
-        const int filesPerFolder = argc > 2 ? std::atoi(argv[2]) : 10;
-        root = bench::MakeScratchFolder("tabulon-walk");
-        const auto start = Clock::now();
-        bench::MakeTree(root, folders, filesPerFolder, 5);
-        std::printf("tree: %ld folders, %ld files, made in %.2f s\n", folders,
-                    folders * filesPerFolder, SecondsSince(start));
-    }
+    const bench::BenchTree tree(argc, argv, 1, "--walk", 5);
+    const std::string& root = tree.Path();
 
     tabulon::QtDesktop desktop;
     for (int run = 1; run <= 3; ++run) {
@@ -57,9 +45,6 @@ int main(int argc, char* argv[]) {
             "total %.3f s\n",
             run, static_cast<long long>(list.size()), walked, files, SecondsSince(start) - walked,
             SecondsSince(start));
-    }
-    if (!given) {
-        std::filesystem::remove_all(root);
     }
     return 0;
 }
