@@ -38,6 +38,9 @@ constexpr std::size_t kScatterStagingBytes = std::size_t{1} << 20;
 constexpr std::size_t kSmallestSlice = 512;
 constexpr std::size_t kLargestSlice = std::size_t{256} << 10;
 
+// How many lines ahead gather fetches the next field.
+constexpr std::ptrdiff_t kFetchAhead = 8;
+
 // Short copies are one fixed 16-byte move, which beats a length-dependent copy by far.
 constexpr std::size_t kWideCopy = 16;
 
@@ -335,6 +338,9 @@ public:
         return field;
     }
     bool Finished() const { return next_ > end_; }
+    // The next field is read only after every other line had its turn, long out of the
+    // nearest cache by then: fetching it a few lines ahead hides the wait.
+    void FetchAhead() const { __builtin_prefetch(next_); }
 
 private:
     const char* FindFieldEnd() {
@@ -599,16 +605,23 @@ private:
             LineCursor<Scan>* const firstCursor = cursors.data();
             LineCursor<Scan>* const lastCursor = firstCursor + cursors.size();
             const std::uint64_t before = staging.Produced();
+            LineCursor<Scan>* const lastFetching =
+                lastCursor - std::min(kFetchAhead, lastCursor - firstCursor);
             // The first line has every column, so it always opens the output line.
             staging.AppendField(kNoSeparator, firstCursor->NextField(), sink);
-            for (LineCursor<Scan>* cursor = firstCursor + 1; cursor != lastCursor; ++cursor) {
+            LineCursor<Scan>* cursor = firstCursor + 1;
+            for (; cursor < lastFetching; ++cursor) {
+                cursor[kFetchAhead].FetchAhead();
+                staging.AppendField(delimiter, cursor->NextField(), sink);
+            }
+            for (; cursor < lastCursor; ++cursor) {
                 staging.AppendField(delimiter, cursor->NextField(), sink);
             }
             // Lines that just gave their last field drop out, so ragged input costs no more
             // than its fields; the known line lengths say when that happens.
             if (nextLineLength != lineLengths_.end() && *nextLineLength == column + 1) {
                 std::erase_if(cursors,
-                              [](const LineCursor<Scan>& cursor) { return cursor.Finished(); });
+                              [](const LineCursor<Scan>& line) { return line.Finished(); });
                 ++nextLineLength;
             }
             pacer.Tick(static_cast<std::size_t>(staging.Produced() - before));

@@ -53,7 +53,7 @@ bool InstallHandler() {
 
 }  // namespace
 
-BusErrorGuard::BusErrorGuard(const char* begin, std::size_t size) : slot_(-1) {
+BusErrorGuard::BusErrorGuard(const char* begin, std::size_t size) {
     static const bool installed = InstallHandler();
     if (!installed || size == 0) {
         return;
@@ -67,6 +67,7 @@ BusErrorGuard::BusErrorGuard(const char* begin, std::size_t size) : slot_(-1) {
             guarded.damaged.store(false);
             guarded.end.store(first + size);
             slot_ = slot;
+            damaged_ = &guarded.damaged;
             return;
         }
     }
@@ -78,10 +79,6 @@ BusErrorGuard::~BusErrorGuard() {
         guarded.end.store(0);
         guarded.begin.store(0);
     }
-}
-
-bool BusErrorGuard::Damaged() const {
-    return slot_ >= 0 && guardedSlots[static_cast<std::size_t>(slot_)].damaged.load();
 }
 
 }  // namespace tabulon

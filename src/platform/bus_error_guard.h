@@ -4,6 +4,7 @@
 // damaged, so the reader can fail with a plain error.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 namespace tabulon {
@@ -16,12 +17,14 @@ public:
     BusErrorGuard& operator=(const BusErrorGuard&) = delete;
     ~BusErrorGuard();
 
-    bool Active() const { return slot_ >= 0; }
-    // True once part of the range was lost and replaced with zeros.
-    bool Damaged() const;
+    bool Active() const { return damaged_ != nullptr; }
+    // True once part of the range was lost and replaced with zeros. Inline, as readers ask
+    // it often.
+    bool Damaged() const { return damaged_ != nullptr && damaged_->load(); }
 
 private:
-    int slot_;
+    int slot_ = -1;
+    const std::atomic<bool>* damaged_ = nullptr;  // the slot's flag, while guarded
 };
 
 }  // namespace tabulon
