@@ -14,6 +14,22 @@ namespace tabulon {
 
 inline constexpr std::size_t kBlock = 64;
 
+// The bytes from `from` up to `to`.
+inline std::size_t Distance(const char* from, const char* to) {
+    return static_cast<std::size_t>(to - from);
+}
+
+// The lowest set bit's position; `bits` is never zero here, which spares the zero check.
+inline unsigned LowestBit(std::uint64_t bits) {
+    return static_cast<unsigned>(__builtin_ctzll(bits));
+}
+
+// The start of the 64-byte block that holds `pointer`.
+inline const char* AlignDown(const char* pointer) {
+    const auto address = reinterpret_cast<std::uintptr_t>(pointer);
+    return pointer - (address % kBlock);
+}
+
 // Bits below `count` (count < 64).
 inline std::uint64_t LowBits(std::size_t count) { return (std::uint64_t{1} << count) - 1; }
 

@@ -2,6 +2,8 @@
 // checked and measured on its own, with the vector scanner and with the portable one.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "engine/text_lines.h"
@@ -22,6 +24,12 @@ class EmissionPlan {
 public:
     virtual ~EmissionPlan() = default;
     virtual void Emit(ByteSink& sink, Pacer& pacer) const = 0;
+};
+
+// A plan and the size of the text it produces; no plan when planning gave up.
+struct Planned {
+    std::uint64_t size = 0;
+    std::unique_ptr<EmissionPlan> plan;
 };
 
 template <class Scan>

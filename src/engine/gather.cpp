@@ -1,0 +1,408 @@
+#include "engine/gather.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+#include "engine/byte_scan.h"
+#include "engine/staging.h"
+#include "platform/byte_buffer.h"
+#include "platform/work_crew.h"
+
+namespace tabulon::detail {
+namespace {
+
+// Output is collected in memory this large before it goes to the sink: big enough for few,
+// large writes, small enough to stay in cache.
+constexpr std::size_t kStagingBytes = std::size_t{256} << 10;
+
+// How many lines ahead gather fetches the next field.
+constexpr std::ptrdiff_t kFetchAhead = 8;
+
+// Reads one line's fields in order, a 64-byte block of comma positions at a time.
+template <class Scan>
+class LineCursor {
+public:
+    // Blocks are aligned so each load touches one cache line; the buffer's own start is aligned,
+    // so the first block never reaches before it.
+    LineCursor(const char* start, const char* end)
+        : block_(AlignDown(start)),
+          commas_(Scan::Matches(block_, ',') & ~LowBits(Distance(block_, start))),
+          next_(start),
+          end_(end) {}
+
+    std::string_view NextField() {
+        const char* fieldEnd = FindFieldEnd();
+        const std::string_view field(next_, Distance(next_, fieldEnd));
+        next_ = fieldEnd + 1;
+        return field;
+    }
+    bool Finished() const { return next_ > end_; }
+    // The next field is read only after every other line had its turn, long out of the
+    // nearest cache by then: fetching it a few lines ahead hides the wait.
+    void FetchAhead() const { __builtin_prefetch(next_); }
+
+private:
+    const char* FindFieldEnd() {
+        while (commas_ == 0) {
+            block_ += kBlock;
+            if (block_ >= end_) {
+                return end_;
+            }
+            commas_ = Scan::Matches(block_, ',');
+            // The cursor comes back only after every other line had its turn: fetch ahead.
+            __builtin_prefetch(block_ + kBlock);
+        }
+        const char* comma = block_ + LowestBit(commas_);
+        commas_ &= commas_ - 1;
+        return comma < end_ ? comma : end_;
+    }
+
+    const char* block_;
+    std::uint64_t commas_;
+    const char* next_;
+    const char* end_;
+};
+
+// A line as gather keeps it: its fields up to the first line's count end at `end`.
+struct KeptLine {
+    const char* start;
+    const char* end;
+    std::size_t fields;
+};
+
+// Output lines are produced in sections of whole output lines, one section a piece of work.
+// Section s starts at output line (column) `first[s]`; every kept line with more fields than
+// that has the start of that field recorded.
+struct GatherSections {
+    std::vector<std::size_t> first;  // ascending; first[0] = 0
+    std::size_t columns = 0;         // the end of the last section
+};
+
+// What planning one range of lines for a gather found.
+struct GatherRange {
+    std::vector<KeptLine> lines;
+    // For every kept line, where field first[s] starts, for s = 1 ...; null when it has none.
+    std::vector<const char*> starts;
+    std::uint64_t fieldBytes = 0;
+    std::uint64_t fields = 0;
+    // Per section: field bytes and fields of the output lines before it.
+    std::vector<std::uint64_t> bytesBefore;
+    std::vector<std::uint64_t> fieldsBefore;
+};
+
+// Walks the lines of one range, counting each line's commas a block at a time and noting where
+// the section starts and the first line's field count fall. Gives up (false) past `lineLimit`
+// kept lines.
+template <class Scan>
+class GatherPlanner {
+public:
+    GatherPlanner(const GatherSections& sections, std::size_t lineLimit, GatherRange& out)
+        : sections_(sections),
+          lineLimit_(lineLimit),
+          out_(out),
+          starts_(sections.first.size(), nullptr),
+          full_(lineLimit == 0) {
+        // Targets are comma counts: the first[s]-th comma ends field first[s] - 1; the one
+        // matching the column count ends what is kept.
+        for (std::size_t s = 1; s < sections.first.size(); ++s) {
+            targets_.push_back(sections.first[s]);
+        }
+        targets_.push_back(sections.columns);
+        out_.bytesBefore.assign(sections.first.size(), 0);
+        out_.fieldsBefore.assign(sections.first.size(), 0);
+    }
+
+    bool Plan(const TextLines& lines, Range range, Pacer& pacer) {
+        const char* data = lines.Bytes().data();
+        lineStart_ = data + range.begin;
+        const bool complete =
+            InPieces(lines, range.begin, range.end, pacer, [&](std::size_t from, std::size_t to) {
+                ScanPiece(data + from, data + to);
+                return !overLimit_;
+            });
+        if (complete && lineStart_ != data + range.end) {
+            EndLine(data + range.end);
+        }
+        return !overLimit_;
+    }
+
+private:
+    // Line feeds are found and commas counted with the fastest whole-stretch scans; a line is
+    // walked block by block only where a section start or its kept end lies.
+    void ScanPiece(const char* from, const char* to) {
+        while (from < to) {
+            const auto* lineFeed =
+                static_cast<const char*>(std::memchr(from, '\n', Distance(from, to)));
+            if (keptEnd_ == nullptr) {
+                CountCommas(from, lineFeed != nullptr ? lineFeed : to);
+            }
+            if (lineFeed == nullptr) {
+                return;
+            }
+            EndLine(DropCarriageReturn(lineStart_, lineFeed));
+            lineStart_ = from = lineFeed + 1;
+        }
+    }
+
+    // Counts the commas of [from, to), part of the line under way, noting the targets met.
+    void CountCommas(const char* from, const char* to) {
+        while (keptEnd_ == nullptr) {
+            const std::size_t count = Scan::Count(from, Distance(from, to), ',');
+            if (commasSeen_ + count < targets_[nextTarget_]) {
+                commasSeen_ += count;
+                return;
+            }
+            const char* comma = FindTarget(from, to);
+            if (nextTarget_ + 1 == targets_.size()) {
+                keptEnd_ = comma;
+            } else {
+                starts_[++nextTarget_] = comma + 1;
+            }
+            from = comma + 1;
+        }
+    }
+
+    // The comma of [from, to) that brings the count to the next target, which lies there.
+    const char* FindTarget(const char* from, const char* to) {
+        for (const char* block = from;; block += kBlock) {
+            std::uint64_t commas = WithinData(Scan::Matches(block, ','), Distance(block, to));
+            const std::size_t count = CountBits(commas);
+            if (commasSeen_ + count < targets_[nextTarget_]) {
+                commasSeen_ += count;
+                continue;
+            }
+            for (;; commas &= commas - 1) {
+                if (++commasSeen_ == targets_[nextTarget_]) {
+                    return block + LowestBit(commas);
+                }
+            }
+        }
+    }
+
+    void EndLine(const char* lineEnd) {
+        // One kept line more than the limit allows: the plan is given up, memory kept within.
+        if (lineEnd != lineStart_ && full_) {
+            overLimit_ = true;
+        }
+        if (lineEnd != lineStart_ && !full_) {
+            const char* end = keptEnd_ != nullptr ? keptEnd_ : lineEnd;
+            const std::size_t fields = keptEnd_ != nullptr ? sections_.columns : commasSeen_ + 1;
+            const std::uint64_t bytes = Distance(lineStart_, end) - (fields - 1);
+            out_.lines.push_back({lineStart_, end, fields});
+            full_ = out_.lines.size() == lineLimit_;
+            out_.fieldBytes += bytes;
+            out_.fields += fields;
+            for (std::size_t s = 1; s < starts_.size(); ++s) {
+                const std::size_t first = sections_.first[s];
+                out_.starts.push_back(starts_[s]);
+                out_.bytesBefore[s] +=
+                    starts_[s] != nullptr ? Distance(lineStart_, starts_[s]) - first : bytes;
+                out_.fieldsBefore[s] += std::min(fields, first);
+            }
+        }
+        commasSeen_ = 0;
+        nextTarget_ = 0;
+        keptEnd_ = nullptr;
+        std::fill(starts_.begin(), starts_.end(), nullptr);
+    }
+
+    const GatherSections& sections_;
+    const std::size_t lineLimit_;
+    GatherRange& out_;
+    std::vector<std::size_t> targets_;
+    std::vector<const char*> starts_;  // of the line under way; [0] unused
+    const char* lineStart_ = nullptr;
+    const char* keptEnd_ = nullptr;
+    std::size_t commasSeen_ = 0;
+    std::size_t nextTarget_ = 0;
+    bool full_ = false;
+    bool overLimit_ = false;
+};
+
+// Produces the output front to back, taking the next field of every line in turn; each section
+// of output lines can be produced on its own thread.
+template <class Scan>
+class GatherPlan : public EmissionPlan {
+public:
+    GatherPlan(const TextLines& lines, GatherSections sections, std::vector<GatherRange> ranges,
+               std::vector<std::uint64_t> sectionOffsets, std::string_view delimiter,
+               unsigned threads)
+        : lines_(lines),
+          sections_(std::move(sections)),
+          ranges_(std::move(ranges)),
+          sectionOffsets_(std::move(sectionOffsets)),
+          delimiter_(delimiter),
+          threads_(threads) {
+        for (const GatherRange& range : ranges_) {
+            for (const KeptLine& line : range.lines) {
+                lineLengths_.push_back(line.fields);
+            }
+        }
+        std::sort(lineLengths_.begin(), lineLengths_.end());
+        lineLengths_.erase(std::unique(lineLengths_.begin(), lineLengths_.end()),
+                           lineLengths_.end());
+        lineLengths_.shrink_to_fit();
+    }
+
+    void Emit(ByteSink& sink, Pacer& pacer) const override {
+        RunPieces(sections_.first.size(), threads_, pacer,
+                  [&](std::size_t section, Pacer& piecePacer) {
+                      EmitSection(section, sink, piecePacer);
+                  });
+    }
+
+private:
+    std::vector<LineCursor<Scan>> CursorsFor(std::size_t section) const {
+        const std::size_t first = sections_.first[section];
+        const std::size_t stride = sections_.first.size() - 1;
+        std::size_t count = 0;
+        for (const GatherRange& range : ranges_) {
+            for (const KeptLine& line : range.lines) {
+                count += line.fields > first ? 1 : 0;
+            }
+        }
+        std::vector<LineCursor<Scan>> cursors;
+        cursors.reserve(count);
+        for (const GatherRange& range : ranges_) {
+            for (std::size_t i = 0; i < range.lines.size(); ++i) {
+                const KeptLine& line = range.lines[i];
+                if (line.fields > first) {
+                    cursors.emplace_back(
+                        section == 0 ? line.start : range.starts[i * stride + section - 1],
+                        line.end);
+                }
+            }
+        }
+        return cursors;
+    }
+
+    void EmitSection(std::size_t section, ByteSink& sink, Pacer& pacer) const {
+        if (delimiter_.Short()) {
+            EmitColumns(section, delimiter_.ByValue(), sink, pacer);
+        } else {
+            EmitColumns(section, delimiter_.Padded(), sink, pacer);
+        }
+    }
+
+    template <class Separator>
+    void EmitColumns(std::size_t section, const Separator delimiter, ByteSink& sink,
+                     Pacer& pacer) const {
+        const std::size_t first = sections_.first[section];
+        const std::size_t last =
+            section + 1 < sections_.first.size() ? sections_.first[section + 1] : sections_.columns;
+        std::vector<LineCursor<Scan>> cursors = CursorsFor(section);
+        ByteBuffer buffer(kStagingBytes);
+        Staging staging(buffer.data(), buffer.size() - 2 * kWideCopy, sectionOffsets_[section]);
+        auto nextLineLength = std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
+        for (std::size_t column = first; column < last; ++column) {
+            // Cursors over lost bytes no longer agree with the line lengths: stop (the caller
+            // fails the result) before one is asked for a field past its end.
+            if (lines_.Damaged()) {
+                return;
+            }
+            // Plain locals: stores through `to` could alias anything reached through members.
+            LineCursor<Scan>* const firstCursor = cursors.data();
+            LineCursor<Scan>* const lastCursor = firstCursor + cursors.size();
+            const std::uint64_t before = staging.Produced();
+            LineCursor<Scan>* const lastFetching =
+                lastCursor - std::min(kFetchAhead, lastCursor - firstCursor);
+            // The first line has every column, so it always opens the output line.
+            staging.AppendField(kNoSeparator, firstCursor->NextField(), sink);
+            LineCursor<Scan>* cursor = firstCursor + 1;
+            for (; cursor < lastFetching; ++cursor) {
+                cursor[kFetchAhead].FetchAhead();
+                staging.AppendField(delimiter, cursor->NextField(), sink);
+            }
+            for (; cursor < lastCursor; ++cursor) {
+                staging.AppendField(delimiter, cursor->NextField(), sink);
+            }
+            // Lines that just gave their last field drop out, so ragged input costs no more
+            // than its fields; the known line lengths say when that happens.
+            if (nextLineLength != lineLengths_.end() && *nextLineLength == column + 1) {
+                std::erase_if(cursors,
+                              [](const LineCursor<Scan>& line) { return line.Finished(); });
+                ++nextLineLength;
+            }
+            pacer.Tick(static_cast<std::size_t>(staging.Produced() - before));
+            staging.AppendLineEnd(sink);
+        }
+        staging.Flush(sink);
+    }
+
+    const TextLines& lines_;
+    GatherSections sections_;
+    std::vector<GatherRange> ranges_;
+    std::vector<std::uint64_t> sectionOffsets_;
+    std::vector<std::size_t> lineLengths_;  // distinct, ascending
+    Delimiter delimiter_;
+    unsigned threads_;
+};
+
+// Memory a gather takes per kept line: what planning keeps (with room for its vectors to grow)
+// and a cursor per line in each thread that produces.
+std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
+    return 3 * (sizeof(KeptLine) + sizeof(std::size_t) + (sections - 1) * sizeof(const char*)) +
+           threads * sizeof(LineCursor<PortableScan>);
+}
+
+}  // namespace
+
+std::size_t GatherLineLimit(std::size_t budget, std::size_t sections, std::size_t ranges,
+                            unsigned threads) {
+    const std::size_t fixed = threads * kStagingBytes;
+    return budget > fixed ? (budget - fixed) / GatherBytesPerLine(sections, threads) / ranges : 0;
+}
+
+template <class Scan>
+Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
+                   std::string_view delimiter, std::size_t columns, std::size_t lineLimit,
+                   unsigned threads, Pacer& pacer) {
+    // As many sections as pieces of input, but never an empty one.
+    GatherSections sections;
+    const std::size_t count = std::min(ranges.size(), columns);
+    for (std::size_t s = 0; s < count; ++s) {
+        sections.first.push_back(columns / count * s + std::min(s, columns % count));
+    }
+    sections.columns = columns;
+    std::vector<GatherRange> planned(ranges.size());
+    std::atomic<bool> complete{true};
+    RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
+        GatherPlanner<Scan> planner(sections, lineLimit, planned[range]);
+        if (!planner.Plan(lines, ranges[range], piecePacer)) {
+            complete = false;
+        }
+    });
+    if (!complete) {
+        return {};
+    }
+    std::uint64_t fieldBytes = 0;
+    std::uint64_t fields = 0;
+    std::vector<std::uint64_t> offsets(count, 0);
+    for (const GatherRange& range : planned) {
+        fieldBytes += range.fieldBytes;
+        fields += range.fields;
+        for (std::size_t s = 1; s < count; ++s) {
+            offsets[s] += range.bytesBefore[s] + range.fieldsBefore[s] * delimiter.size();
+        }
+    }
+    for (std::size_t s = 1; s < count; ++s) {
+        // Each output line before the section has one delimiter fewer than fields, and CR LF.
+        offsets[s] += 2 * sections.first[s] - sections.first[s] * delimiter.size();
+    }
+    return {fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
+            std::make_unique<GatherPlan<Scan>>(lines, std::move(sections), std::move(planned),
+                                               std::move(offsets), delimiter, threads)};
+}
+
+template Planned PlanGather<PortableScan>(const TextLines&, const std::vector<Range>&,
+                                          std::string_view, std::size_t, std::size_t, unsigned,
+                                          Pacer&);
+#if defined(__SSE2__)
+template Planned PlanGather<Sse2Scan>(const TextLines&, const std::vector<Range>&, std::string_view,
+                                      std::size_t, std::size_t, unsigned, Pacer&);
+#endif
+
+}  // namespace tabulon::detail

@@ -1,0 +1,28 @@
+// Gather: a cursor per input line, the output produced front to back, one section of output
+// lines per piece of work. Fast while lines are few next to the output lines they make.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "engine/input_walk.h"
+#include "engine/text_lines.h"
+#include "engine/transpose_detail.h"
+#include "platform/pacer.h"
+
+namespace tabulon::detail {
+
+// How many lines each of `ranges` ranges may keep for a gather in `sections` sections produced
+// by `threads` threads, so that all it allocates stays within `budget`.
+std::size_t GatherLineLimit(std::size_t budget, std::size_t sections, std::size_t ranges,
+                            unsigned threads);
+
+// Plans a gather; gives up (no plan) once a range of the text has more than `lineLimit` kept
+// lines.
+template <class Scan>
+Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
+                   std::string_view delimiter, std::size_t columns, std::size_t lineLimit,
+                   unsigned threads, Pacer& pacer);
+
+}  // namespace tabulon::detail

@@ -1,0 +1,139 @@
+// Output bytes on their way to the sink: the short copies, separators and staging buffers that
+// the hot loops of every transposition append to.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "engine/byte_scan.h"
+#include "platform/byte_sink.h"
+
+namespace tabulon::detail {
+
+// Short copies are one fixed 16-byte move, which beats a length-dependent copy by far.
+inline constexpr std::size_t kWideCopy = 16;
+
+// Copies `length` bytes and returns the end of the copy. Short copies read and write kWideCopy
+// bytes: callers keep that much slack behind both source and destination.
+inline char* Put(char* to, const char* from, std::size_t length) {
+    if (length <= kWideCopy) {
+        std::memcpy(to, from, kWideCopy);
+    } else {
+        std::memcpy(to, from, length);
+    }
+    return to + length;
+}
+
+// Bytes to append, as two plain values the hot loops keep in registers.
+struct Piece {
+    const char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// What precedes the first field of an output line: nothing, but readable for Put's short path.
+inline constexpr char kNothing[kWideCopy] = {};
+inline constexpr Piece kNoSeparator{kNothing, 0};
+
+// A separator short enough for Put's short path, held by value: a hot loop keeps it in a
+// register instead of reading it again after every store, which could have changed it.
+struct ShortPiece {
+    std::array<char, kWideCopy> bytes{};
+    std::size_t size = 0;
+};
+
+// The output delimiter, with readable slack behind it for Put's short path.
+class Delimiter {
+public:
+    explicit Delimiter(std::string_view text) : storage_(text), size_(text.size()) {
+        storage_.append(kWideCopy, '\0');
+    }
+    Piece Padded() const { return {storage_.data(), size_}; }
+    bool Short() const { return size_ <= kWideCopy; }
+    // Only for a short delimiter.
+    ShortPiece ByValue() const {
+        ShortPiece piece;
+        std::memcpy(piece.bytes.data(), storage_.data(), kWideCopy);
+        piece.size = size_;
+        return piece;
+    }
+    std::size_t size() const { return size_; }
+
+private:
+    std::string storage_;
+    std::size_t size_;
+};
+
+// Collects output bytes in a buffer slice and hands them to the sink in large pieces. The slice
+// must have 2 * kWideCopy bytes of slack behind its capacity.
+class Staging {
+public:
+    Staging(char* begin, std::size_t capacity, std::uint64_t offset)
+        : to_(begin), end_(begin + capacity), begin_(begin), offset_(offset) {}
+
+    // How many bytes went through so far, counting those still collected.
+    std::uint64_t Produced() const { return offset_ + Distance(begin_, to_); }
+
+    // Appends the separator and the field: the hot path of every transposition.
+    void AppendField(Piece separator, std::string_view field, ByteSink& sink) {
+        char* to = to_;
+        if (field.size() + separator.size > Distance(to, end_)) [[unlikely]] {
+            AppendSlowly(separator.data, separator.size, sink);
+            AppendSlowly(field.data(), field.size(), sink);
+            return;
+        }
+        to = Put(to, separator.data, separator.size);
+        to_ = Put(to, field.data(), field.size());
+    }
+    void AppendField(ShortPiece separator, std::string_view field, ByteSink& sink) {
+        char* to = to_;
+        if (field.size() + separator.size > Distance(to, end_)) [[unlikely]] {
+            AppendSlowly(separator.bytes.data(), separator.size, sink);
+            AppendSlowly(field.data(), field.size(), sink);
+            return;
+        }
+        std::memcpy(to, separator.bytes.data(), kWideCopy);
+        to_ = Put(to + separator.size, field.data(), field.size());
+    }
+
+    void AppendLineEnd(ByteSink& sink) {
+        if (Distance(to_, end_) < 2) [[unlikely]] {
+            Flush(sink);
+        }
+        to_[0] = '\r';
+        to_[1] = '\n';
+        to_ += 2;
+    }
+
+    void Flush(ByteSink& sink) {
+        if (to_ != begin_) {
+            sink.WriteAt(offset_, {begin_, Distance(begin_, to_)});
+            offset_ += Distance(begin_, to_);
+            to_ = begin_;
+        }
+    }
+
+private:
+    [[gnu::noinline]] void AppendSlowly(const char* bytes, std::size_t length, ByteSink& sink) {
+        if (length > Distance(to_, end_)) {
+            Flush(sink);
+            if (length > Distance(to_, end_)) {
+                sink.WriteAt(offset_, {bytes, length});
+                offset_ += length;
+                return;
+            }
+        }
+        to_ = Put(to_, bytes, length);
+    }
+
+    // The members used per field come first, sharing a cache line.
+    char* to_;
+    char* end_;
+    char* begin_;
+    std::uint64_t offset_;
+};
+
+}  // namespace tabulon::detail
