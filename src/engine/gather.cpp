@@ -14,9 +14,9 @@
 namespace tabulon::detail {
 namespace {
 
-// Output is collected in memory this large before it goes to the sink: big enough for few,
-// large writes, small enough to stay in cache.
-constexpr std::size_t kStagingBytes = std::size_t{256} << 10;
+// Output is collected in slices this large before it goes to the sink, two per thread: big
+// enough for few, large writes, small enough to stay in cache.
+constexpr std::size_t kStagingBytes = std::size_t{128} << 10;
 
 // How many lines ahead gather fetches the next field.
 constexpr std::ptrdiff_t kFetchAhead = 8;
@@ -294,8 +294,9 @@ private:
         const std::size_t last =
             section + 1 < sections_.first.size() ? sections_.first[section + 1] : sections_.columns;
         std::vector<LineCursor<Scan>> cursors = CursorsFor(section);
-        ByteBuffer buffer(kStagingBytes);
-        Staging staging(buffer.data(), buffer.size() - 2 * kWideCopy, sectionOffsets_[section]);
+        ByteBuffer buffer(2 * kStagingBytes);
+        Staging staging(buffer.data(), buffer.data() + kStagingBytes, kStagingBytes - 2 * kWideCopy,
+                        sectionOffsets_[section]);
         auto nextLineLength = std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
         for (std::size_t column = first; column < last; ++column) {
             // Cursors over lost bytes no longer agree with the line lengths: stop (the caller
@@ -352,7 +353,7 @@ std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
 
 std::size_t GatherLineLimit(std::size_t budget, std::size_t sections, std::size_t ranges,
                             unsigned threads) {
-    const std::size_t fixed = threads * kStagingBytes;
+    const std::size_t fixed = threads * 2 * kStagingBytes;
     return budget > fixed ? (budget - fixed) / GatherBytesPerLine(sections, threads) / ranges : 0;
 }
 

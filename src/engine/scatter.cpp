@@ -34,13 +34,14 @@ struct ScatterStaging {
     unsigned threads = 1;   // threads producing at once, each with a slice per output line
 };
 
-std::size_t ScatterStride(std::size_t slice) { return slice + 2 * kWideCopy; }
+// The memory of one output line's two slices.
+std::size_t ScatterStride(std::size_t slice) { return 2 * (slice + 2 * kWideCopy); }
 
 // The largest slices that let `threads` threads stage `columns` output lines within `budget`,
 // with fewer threads if need be; none (slice 0) when even one thread cannot.
 ScatterStaging StagingWithin(std::size_t budget, std::size_t columns, unsigned threads) {
     for (unsigned t = threads; t >= 1; --t) {
-        const std::size_t room = budget / t / columns;
+        const std::size_t room = budget / t / columns / 2;
         const std::size_t slice =
             std::min(std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice),
                      room > 2 * kWideCopy ? room - 2 * kWideCopy : 0);
@@ -97,7 +98,8 @@ private:
         std::vector<Staging> lines;
         lines.reserve(columns);
         for (std::size_t column = 0; column < columns; ++column) {
-            lines.emplace_back(buffer.data() + column * stride, staging_.slice, offsets[column]);
+            char* const slices = buffer.data() + column * stride;
+            lines.emplace_back(slices, slices + stride / 2, staging_.slice, offsets[column]);
         }
         const Piece delimiter = delimiter_.Padded();
         // A plain pointer: stores through the staging could alias the vector's own members.

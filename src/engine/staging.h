@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/byte_scan.h"
 #include "platform/byte_sink.h"
@@ -67,12 +68,14 @@ private:
     std::size_t size_;
 };
 
-// Collects output bytes in a buffer slice and hands them to the sink in large pieces. The slice
-// must have 2 * kWideCopy bytes of slack behind its capacity.
+// Collects output bytes in a buffer slice and hands them to the sink in large pieces. It has a
+// second slice, so a full slice that cannot be written at once (another thread is writing) is
+// kept for later while collecting goes on in the other. Each slice must have 2 * kWideCopy bytes
+// of slack behind its capacity.
 class Staging {
 public:
-    Staging(char* begin, std::size_t capacity, std::uint64_t offset)
-        : to_(begin), end_(begin + capacity), begin_(begin), offset_(offset) {}
+    Staging(char* slice, char* spare, std::size_t capacity, std::uint64_t offset)
+        : to_(slice), end_(slice + capacity), begin_(slice), offset_(offset), spare_(spare) {}
 
     // How many bytes went through so far, counting those still collected.
     std::uint64_t Produced() const { return offset_ + Distance(begin_, to_); }
@@ -101,14 +104,16 @@ public:
 
     void AppendLineEnd(ByteSink& sink) {
         if (Distance(to_, end_) < 2) [[unlikely]] {
-            Flush(sink);
+            HandOver(sink);
         }
         to_[0] = '\r';
         to_[1] = '\n';
         to_ += 2;
     }
 
+    // Writes everything collected.
     void Flush(ByteSink& sink) {
+        WriteKept(sink);
         if (to_ != begin_) {
             sink.WriteAt(offset_, {begin_, Distance(begin_, to_)});
             offset_ += Distance(begin_, to_);
@@ -119,7 +124,7 @@ public:
 private:
     [[gnu::noinline]] void AppendSlowly(const char* bytes, std::size_t length, ByteSink& sink) {
         if (length > Distance(to_, end_)) {
-            Flush(sink);
+            HandOver(sink);
             if (length > Distance(to_, end_)) {
                 sink.WriteAt(offset_, {bytes, length});
                 offset_ += length;
@@ -129,11 +134,38 @@ private:
         to_ = Put(to_, bytes, length);
     }
 
+    // Empties the slice: written now if the sink is free, else kept and the other slice taken.
+    void HandOver(ByteSink& sink) {
+        WriteKept(sink);
+        const std::size_t size = Distance(begin_, to_);
+        if (size != 0 && !sink.TryWriteAt(offset_, {begin_, size})) {
+            keptOffset_ = offset_;
+            keptSize_ = size;
+            const std::size_t capacity = Distance(begin_, end_);
+            std::swap(begin_, spare_);
+            end_ = begin_ + capacity;
+        }
+        offset_ += size;
+        to_ = begin_;
+    }
+
+    // The kept slice has waited a whole slice's worth of work: now it is written, waiting if
+    // need be, so the slice is free again.
+    void WriteKept(ByteSink& sink) {
+        if (keptSize_ != 0) {
+            sink.WriteAt(keptOffset_, {spare_, keptSize_});
+            keptSize_ = 0;
+        }
+    }
+
     // The members used per field come first, sharing a cache line.
     char* to_;
     char* end_;
     char* begin_;
     std::uint64_t offset_;
+    char* spare_;  // the other slice: free, or kept with keptSize_ bytes for keptOffset_
+    std::uint64_t keptOffset_ = 0;
+    std::size_t keptSize_ = 0;
 };
 
 }  // namespace tabulon::detail

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -84,6 +85,33 @@ public:
         : fd_(fd), path_(path), pacer_(pacer), owner_(std::this_thread::get_id()) {}
 
     void WriteAt(std::uint64_t offset, std::string_view bytes) override {
+        const Writing writing(writers_);
+        Write(offset, bytes);
+    }
+
+    // Writes to one file take turns inside the kernel; a thread that finds another writing
+    // is better off producing more than waiting for its turn.
+    bool TryWriteAt(std::uint64_t offset, std::string_view bytes) override {
+        if (writers_.load(std::memory_order_relaxed) != 0) {
+            return false;
+        }
+        WriteAt(offset, bytes);
+        return true;
+    }
+
+private:
+    class Writing {
+    public:
+        explicit Writing(std::atomic<unsigned>& writers) : writers_(writers) { ++writers_; }
+        Writing(const Writing&) = delete;
+        Writing& operator=(const Writing&) = delete;
+        ~Writing() { --writers_; }
+
+    private:
+        std::atomic<unsigned>& writers_;
+    };
+
+    void Write(std::uint64_t offset, std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t put = ::pwrite(fd_, bytes.data(), std::min(bytes.size(), kChunk),
                                          static_cast<off_t>(offset));
@@ -101,11 +129,11 @@ public:
         }
     }
 
-private:
     int fd_;
     const std::string& path_;
     Pacer& pacer_;
     std::thread::id owner_;
+    std::atomic<unsigned> writers_{0};
 };
 
 // A link is written through, as opening it for writing would, so the link itself survives.

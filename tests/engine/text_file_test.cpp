@@ -212,6 +212,32 @@ TEST(WriteTextFile, shouldStopEveryThreadAndLeaveNoTemporaryWhenAYieldEndsTheWri
     }
 }
 
+TEST(ReplaceFile, shouldRefuseToWriteAtOnceOnlyWhileAnotherWriteIsUnderWay) {
+    TemporaryFolder folder;
+    const std::string large(std::size_t{1} << 20, 'a');
+    bool refusedDuringWrite = false;
+    ByteSink* writing = nullptr;
+    // The pacer is asked between the pieces of a write: that is while the write is under way.
+    Pacer pacer(
+        [&] {
+            if (writing != nullptr) {
+                refusedDuringWrite = !writing->TryWriteAt(large.size(), "never written");
+            }
+        },
+        std::chrono::milliseconds(0));
+    ReplaceFile(
+        folder / "out.csv",
+        [&](ByteSink& sink) {
+            writing = &sink;
+            sink.WriteAt(0, large);
+            writing = nullptr;
+            EXPECT_TRUE(sink.TryWriteAt(large.size(), "b"));
+        },
+        pacer);
+    EXPECT_TRUE(refusedDuringWrite);
+    EXPECT_EQ(ReadBytes(folder / "out.csv"), large + "b");
+}
+
 TEST(WriteTextFile, shouldWriteExactlyTheTextAndReplaceTheWholeOldContent) {
     TemporaryFolder folder;
     const std::string target = folder / "out.csv";

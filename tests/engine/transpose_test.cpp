@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <span>
 #include <string>
@@ -148,6 +150,64 @@ TEST(TransposeShapes, shouldAgreeOnFilesTallEnoughToSwitchStrategyMidway) {
         const std::string expected = NaiveTranspose(text, ";");
         for (const std::string& result : AllVariants(text, ";")) {
             EXPECT_EQ(result, expected) << "columns: " << columns;
+        }
+    }
+}
+
+// A sink that another writer keeps busy every other time it is tried.
+class OftenBusySink : public ByteSink {
+public:
+    explicit OftenBusySink(std::size_t size) : bytes(size, '\0') {}
+    void WriteAt(std::uint64_t offset, std::string_view piece) override {
+        std::memcpy(bytes.data() + offset, piece.data(), piece.size());
+        written += piece.size();
+    }
+    bool TryWriteAt(std::uint64_t offset, std::string_view piece) override {
+        if (tries++ % 2 == 0) {
+            ++refused;
+            return false;
+        }
+        WriteAt(offset, piece);
+        return true;
+    }
+
+    std::string bytes;
+    std::atomic<std::size_t> written{0};
+    std::atomic<std::size_t> tries{0};
+    std::atomic<std::size_t> refused{0};
+};
+
+TEST(TransposeBusySink, shouldWriteEveryByteOnceWhenWritesHaveToWaitTheirTurn) {
+    struct Shape {
+        const char* what;
+        int lines;
+        int fields;
+        Strategy strategy;
+    };
+    // Outputs of several staging slices per output section or line, so slices are kept back.
+    const Shape shapes[] = {{"wide, gathered", 30, 30000, Strategy::Gather},
+                            {"tall, scattered", 100000, 16, Strategy::Scatter}};
+    for (const Shape& shape : shapes) {
+        std::string text;
+        for (int line = 0; line < shape.lines; ++line) {
+            for (int field = 0; field < shape.fields; ++field) {
+                text += std::to_string((line * 7 + field) % 1000);
+                text += field + 1 < shape.fields ? ',' : '\n';
+            }
+        }
+        const TextLines lines = TextLines::FromText(text);
+        Pacer pacer;
+        const std::string expected =
+            detail::Transpose<FastScan>(lines, "; ", shape.strategy, pacer, {.threads = 1})
+                .ToString();
+        for (const unsigned threads : kThreadCounts) {
+            const TransposedText result = detail::Transpose<FastScan>(lines, "; ", shape.strategy,
+                                                                      pacer, {.threads = threads});
+            OftenBusySink sink(result.size());
+            result.WriteTo(sink, pacer);
+            EXPECT_EQ(sink.bytes, expected) << shape.what << ", threads: " << threads;
+            EXPECT_EQ(sink.written, result.size()) << shape.what << ", threads: " << threads;
+            EXPECT_GT(sink.refused, 0U) << shape.what << ", threads: " << threads;
         }
     }
 }
