@@ -310,16 +310,18 @@ private:
             const std::uint64_t before = staging.Produced();
             LineCursor<Scan>* const lastFetching =
                 lastCursor - std::min(kFetchAhead, lastCursor - firstCursor);
+            Staging::Position position = staging.Here();
             // The first line has every column, so it always opens the output line.
-            staging.AppendField(kNoSeparator, firstCursor->NextField(), sink);
+            staging.AppendField(position, kNoSeparator, firstCursor->NextField(), sink);
             LineCursor<Scan>* cursor = firstCursor + 1;
             for (; cursor < lastFetching; ++cursor) {
                 cursor[kFetchAhead].FetchAhead();
-                staging.AppendField(delimiter, cursor->NextField(), sink);
+                staging.AppendField(position, delimiter, cursor->NextField(), sink);
             }
             for (; cursor < lastCursor; ++cursor) {
-                staging.AppendField(delimiter, cursor->NextField(), sink);
+                staging.AppendField(position, delimiter, cursor->NextField(), sink);
             }
+            staging.MoveTo(position);
             // Lines that just gave their last field drop out, so ragged input costs no more
             // than its fields; the known line lengths say when that happens.
             if (nextLineLength != lineLengths_.end() && *nextLineLength == column + 1) {

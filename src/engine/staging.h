@@ -80,26 +80,37 @@ public:
     // How many bytes went through so far, counting those still collected.
     std::uint64_t Produced() const { return offset_ + Distance(begin_, to_); }
 
-    // Appends the separator and the field: the hot path of every transposition.
-    void AppendField(Piece separator, std::string_view field, ByteSink& sink) {
-        char* to = to_;
-        if (field.size() + separator.size > Distance(to, end_)) [[unlikely]] {
-            AppendSlowly(separator.data, separator.size, sink);
-            AppendSlowly(field.data(), field.size(), sink);
+    // Where the next bytes go, for a hot loop that appends to one staging to hold in registers:
+    // kept in the staging, it would be read again after every store, as any store could have
+    // changed it. Appending through a position moves it; MoveTo gives it back to the staging.
+    struct Position {
+        char* to;
+        char* end;
+    };
+    Position Here() const { return {to_, end_}; }
+    void MoveTo(Position position) { to_ = position.to; }
+
+    // Appends the separator and the field at `position`, this staging's own: the hot path of a
+    // gather.
+    template <class Separator>
+    void AppendField(Position& position, const Separator& separator, std::string_view field,
+                     ByteSink& sink) {
+        if (field.size() + separator.size > Distance(position.to, position.end)) [[unlikely]] {
+            MoveTo(position);
+            AppendFieldSlowly(BytesOf(separator), separator.size, field, sink);
+            position = Here();
             return;
         }
-        to = Put(to, separator.data, separator.size);
-        to_ = Put(to, field.data(), field.size());
+        position.to = Put(PutSeparator(position.to, separator), field.data(), field.size());
     }
-    void AppendField(ShortPiece separator, std::string_view field, ByteSink& sink) {
-        char* to = to_;
-        if (field.size() + separator.size > Distance(to, end_)) [[unlikely]] {
-            AppendSlowly(separator.bytes.data(), separator.size, sink);
-            AppendSlowly(field.data(), field.size(), sink);
+    // The same without a position: the hot path of a scatter, whose every field goes to
+    // another output line's staging.
+    void AppendField(Piece separator, std::string_view field, ByteSink& sink) {
+        if (field.size() + separator.size > Distance(to_, end_)) [[unlikely]] {
+            AppendFieldSlowly(separator.data, separator.size, field, sink);
             return;
         }
-        std::memcpy(to, separator.bytes.data(), kWideCopy);
-        to_ = Put(to + separator.size, field.data(), field.size());
+        to_ = Put(Put(to_, separator.data, separator.size), field.data(), field.size());
     }
 
     void AppendLineEnd(ByteSink& sink) {
@@ -122,7 +133,23 @@ public:
     }
 
 private:
-    [[gnu::noinline]] void AppendSlowly(const char* bytes, std::size_t length, ByteSink& sink) {
+    static const char* BytesOf(Piece separator) { return separator.data; }
+    static const char* BytesOf(const ShortPiece& separator) { return separator.bytes.data(); }
+    static char* PutSeparator(char* to, Piece separator) {
+        return Put(to, separator.data, separator.size);
+    }
+    static char* PutSeparator(char* to, const ShortPiece& separator) {
+        std::memcpy(to, separator.bytes.data(), kWideCopy);
+        return to + separator.size;
+    }
+
+    [[gnu::noinline]] void AppendFieldSlowly(const char* separator, std::size_t separatorSize,
+                                             std::string_view field, ByteSink& sink) {
+        AppendSlowly(separator, separatorSize, sink);
+        AppendSlowly(field.data(), field.size(), sink);
+    }
+
+    void AppendSlowly(const char* bytes, std::size_t length, ByteSink& sink) {
         if (length > Distance(to_, end_)) {
             HandOver(sink);
             if (length > Distance(to_, end_)) {
