@@ -82,8 +82,8 @@ struct WorkShare {
 
 WorkShare ShareFor(const TextLines& lines, const EngineLimits& limits);
 
-// Calls onField(firstLine, column, start, end) for each field of `range` whose column is below
-// `columns`, reading the range once from front to back.
+// Calls onField(column, start, end) for each field of `range` whose column is below `columns`,
+// reading the range once from front to back.
 template <class Scan, class OnField>
 void ForEachField(const TextLines& lines, Range range, std::size_t columns, Pacer& pacer,
                   OnField&& onField) {
@@ -91,7 +91,6 @@ void ForEachField(const TextLines& lines, Range range, std::size_t columns, Pace
     const char* lineStart = data + range.begin;
     const char* fieldStart = lineStart;
     std::size_t column = 0;
-    bool firstLine = range.begin == 0;
     InPieces(lines, range.begin, range.end, pacer, [&](std::size_t from, std::size_t to) {
         for (std::size_t at = from; at < to; at += kBlock) {
             std::uint64_t separators =
@@ -100,7 +99,7 @@ void ForEachField(const TextLines& lines, Range range, std::size_t columns, Pace
                 const char* separator = data + at + LowestBit(separators);
                 if (*separator == ',') {
                     if (column < columns) {
-                        onField(firstLine, column, fieldStart, separator);
+                        onField(column, fieldStart, separator);
                     }
                     ++column;
                     fieldStart = separator + 1;
@@ -109,17 +108,16 @@ void ForEachField(const TextLines& lines, Range range, std::size_t columns, Pace
                 const char* lineEnd = DropCarriageReturn(lineStart, separator);
                 // An empty line has no fields at all, not one empty field.
                 if (lineEnd != lineStart && column < columns) {
-                    onField(firstLine, column, fieldStart, lineEnd);
+                    onField(column, fieldStart, lineEnd);
                 }
                 column = 0;
-                firstLine = false;
                 lineStart = fieldStart = separator + 1;
             }
         }
         return true;
     });
     if (lineStart != data + range.end && column < columns) {
-        onField(firstLine, column, fieldStart, data + range.end);
+        onField(column, fieldStart, data + range.end);
     }
 }
 

@@ -59,9 +59,10 @@ class ScatterPlan : public EmissionPlan {
 public:
     ScatterPlan(const TextLines& lines, std::vector<Range> ranges,
                 std::vector<std::vector<ColumnTally>> tallies, std::string_view delimiter,
-                ScatterStaging staging)
+                ScatterStaging staging, std::size_t secondLine)
         : lines_(lines),
           ranges_(std::move(ranges)),
+          secondLine_(secondLine),
           delimiter_(delimiter),
           staging_(staging),
           offsets_(ranges_.size(), std::vector<std::uint64_t>(tallies[0].size())) {
@@ -101,15 +102,19 @@ private:
             char* const slices = buffer.data() + column * stride;
             lines.emplace_back(slices, slices + stride / 2, staging_.slice, offsets[column]);
         }
-        const Piece delimiter = delimiter_.Padded();
         // A plain pointer: stores through the staging could alias the vector's own members.
         Staging* const to = lines.data();
-        ForEachField<Scan>(
-            lines_, ranges_[range], columns, pacer,
-            [=, &sink](bool firstLine, std::size_t column, const char* from, const char* end) {
-                to[column].AppendField(firstLine ? kNoSeparator : delimiter,
-                                       {from, Distance(from, end)}, sink);
-            });
+        Range rest = ranges_[range];
+        // The text's first line opens every output line: its fields follow no delimiter.
+        if (rest.begin == 0) {
+            Scatter({0, secondLine_}, kNoSeparator, to, sink, pacer);
+            rest.begin = secondLine_;
+        }
+        if (delimiter_.Short()) {
+            Scatter(rest, delimiter_.ByValue(), to, sink, pacer);
+        } else {
+            Scatter(rest, delimiter_.Padded(), to, sink, pacer);
+        }
         const bool lastRange = range + 1 == ranges_.size();
         for (Staging& line : lines) {
             if (lastRange) {
@@ -119,8 +124,19 @@ private:
         }
     }
 
+    // Appends each field of `range` after `separator` to the staging of its output line.
+    template <class Separator>
+    void Scatter(Range range, const Separator separator, Staging* const to, ByteSink& sink,
+                 Pacer& pacer) const {
+        ForEachField<Scan>(lines_, range, offsets_.front().size(), pacer,
+                           [&](std::size_t column, const char* from, const char* end) {
+                               to[column].AppendField(separator, {from, Distance(from, end)}, sink);
+                           });
+    }
+
     const TextLines& lines_;
     std::vector<Range> ranges_;
+    std::size_t secondLine_;  // where the text's second line starts
     Delimiter delimiter_;
     ScatterStaging staging_;
     std::vector<std::vector<std::uint64_t>> offsets_;  // per range and output line
@@ -130,8 +146,8 @@ private:
 
 template <class Scan>
 Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
-                    std::string_view delimiter, std::size_t columns, const EngineLimits& limits,
-                    unsigned threads, Pacer& pacer) {
+                    std::string_view delimiter, std::size_t columns, std::size_t secondLine,
+                    const EngineLimits& limits, unsigned threads, Pacer& pacer) {
     // Tallies and offsets per range and output line, then staging slices per output line.
     constexpr std::size_t kPerColumn = sizeof(ColumnTally) + sizeof(std::uint64_t);
     if (columns >= limits.memoryBudget / kPerColumn / ranges.size()) {
@@ -146,7 +162,7 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
     RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
         ColumnTally* const tally = tallies[range].data();
         ForEachField<Scan>(lines, ranges[range], columns, piecePacer,
-                           [=](bool, std::size_t column, const char* start, const char* end) {
+                           [=](std::size_t column, const char* start, const char* end) {
                                ++tally[column].fields;
                                tally[column].bytes += Distance(start, end);
                            });
@@ -161,16 +177,16 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
         size += OutputLineSize(whole, delimiter.size());
     }
     return {size, std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(tallies), delimiter,
-                                                      staging)};
+                                                      staging, secondLine)};
 }
 
 template Planned PlanScatter<PortableScan>(const TextLines&, const std::vector<Range>&,
-                                           std::string_view, std::size_t, const EngineLimits&,
-                                           unsigned, Pacer&);
+                                           std::string_view, std::size_t, std::size_t,
+                                           const EngineLimits&, unsigned, Pacer&);
 #if defined(__SSE2__)
 template Planned PlanScatter<Sse2Scan>(const TextLines&, const std::vector<Range>&,
-                                       std::string_view, std::size_t, const EngineLimits&, unsigned,
-                                       Pacer&);
+                                       std::string_view, std::size_t, std::size_t,
+                                       const EngineLimits&, unsigned, Pacer&);
 #endif
 
 }  // namespace tabulon::detail

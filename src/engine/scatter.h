@@ -15,10 +15,11 @@
 
 namespace tabulon::detail {
 
-// Fails with "Out of memory" when `columns` output lines cannot be staged within the budget.
+// `secondLine` is where the text's second line starts (its size when it has one line). Fails
+// with "Out of memory" when `columns` output lines cannot be staged within the budget.
 template <class Scan>
 Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
-                    std::string_view delimiter, std::size_t columns, const EngineLimits& limits,
-                    unsigned threads, Pacer& pacer);
+                    std::string_view delimiter, std::size_t columns, std::size_t secondLine,
+                    const EngineLimits& limits, unsigned threads, Pacer& pacer);
 
 }  // namespace tabulon::detail

@@ -105,12 +105,13 @@ public:
     }
     // The same without a position: the hot path of a scatter, whose every field goes to
     // another output line's staging.
-    void AppendField(Piece separator, std::string_view field, ByteSink& sink) {
+    template <class Separator>
+    void AppendField(const Separator& separator, std::string_view field, ByteSink& sink) {
         if (field.size() + separator.size > Distance(to_, end_)) [[unlikely]] {
-            AppendFieldSlowly(separator.data, separator.size, field, sink);
+            AppendFieldSlowly(BytesOf(separator), separator.size, field, sink);
             return;
         }
-        to_ = Put(Put(to_, separator.data, separator.size), field.data(), field.size());
+        to_ = Put(PutSeparator(to_, separator), field.data(), field.size());
     }
 
     void AppendLineEnd(ByteSink& sink) {

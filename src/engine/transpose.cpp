@@ -67,8 +67,9 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
         }
     }
     if (!planned.plan) {
-        planned =
-            PlanScatter<Scan>(lines, ranges, delimiter, columns, limits, share.threads, pacer);
+        planned = PlanScatter<Scan>(lines, ranges, delimiter, columns,
+                                    std::min(firstLineFeed + 1, text.size()), limits, share.threads,
+                                    pacer);
     }
     return {planned.size, std::move(planned.plan), &lines};
 }
