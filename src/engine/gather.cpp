@@ -280,11 +280,8 @@ private:
     }
 
     void EmitSection(std::size_t section, ByteSink& sink, Pacer& pacer) const {
-        if (delimiter_.Short()) {
-            EmitColumns(section, delimiter_.ByValue(), sink, pacer);
-        } else {
-            EmitColumns(section, delimiter_.Padded(), sink, pacer);
-        }
+        delimiter_.Dispatch(
+            [&](const auto delimiter) { EmitColumns(section, delimiter, sink, pacer); });
     }
 
     template <class Separator>
@@ -312,7 +309,7 @@ private:
                 lastCursor - std::min(kFetchAhead, lastCursor - firstCursor);
             Staging::Position position = staging.Here();
             // The first line has every column, so it always opens the output line.
-            staging.AppendField(position, kNoSeparator, firstCursor->NextField(), sink);
+            staging.AppendField(position, NoSeparator{}, firstCursor->NextField(), sink);
             LineCursor<Scan>* cursor = firstCursor + 1;
             for (; cursor < lastFetching; ++cursor) {
                 cursor[kFetchAhead].FetchAhead();

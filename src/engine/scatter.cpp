@@ -107,14 +107,11 @@ private:
         Range rest = ranges_[range];
         // The text's first line opens every output line: its fields follow no delimiter.
         if (rest.begin == 0) {
-            Scatter({0, secondLine_}, kNoSeparator, to, sink, pacer);
+            Scatter({0, secondLine_}, NoSeparator{}, to, sink, pacer);
             rest.begin = secondLine_;
         }
-        if (delimiter_.Short()) {
-            Scatter(rest, delimiter_.ByValue(), to, sink, pacer);
-        } else {
-            Scatter(rest, delimiter_.Padded(), to, sink, pacer);
-        }
+        delimiter_.Dispatch(
+            [&](const auto delimiter) { Scatter(rest, delimiter, to, sink, pacer); });
         const bool lastRange = range + 1 == ranges_.size();
         for (Staging& line : lines) {
             if (lastRange) {

@@ -35,9 +35,16 @@ struct Piece {
     std::size_t size = 0;
 };
 
-// What precedes the first field of an output line: nothing, but readable for Put's short path.
-inline constexpr char kNothing[kWideCopy] = {};
-inline constexpr Piece kNoSeparator{kNothing, 0};
+// What precedes the first field of an output line.
+struct NoSeparator {
+    static constexpr std::size_t size = 0;
+};
+
+// A delimiter of one byte, the usual kind, as a value of known size.
+struct OneByte {
+    char byte;
+    static constexpr std::size_t size = 1;
+};
 
 // A separator short enough for Put's short path, held by value: a hot loop keeps it in a
 // register instead of reading it again after every store, which could have changed it.
@@ -62,6 +69,18 @@ public:
         return piece;
     }
     std::size_t size() const { return size_; }
+
+    // Calls use(separator) with the delimiter in the form the hot loops handle fastest.
+    template <class Use>
+    void Dispatch(Use&& use) const {
+        if (size_ == 1) {
+            use(OneByte{storage_[0]});
+        } else if (Short()) {
+            use(ByValue());
+        } else {
+            use(Padded());
+        }
+    }
 
 private:
     std::string storage_;
@@ -97,7 +116,7 @@ public:
                      ByteSink& sink) {
         if (field.size() + separator.size > Distance(position.to, position.end)) [[unlikely]] {
             MoveTo(position);
-            AppendFieldSlowly(BytesOf(separator), separator.size, field, sink);
+            AppendFieldSlowly(separator, field, sink);
             position = Here();
             return;
         }
@@ -108,7 +127,7 @@ public:
     template <class Separator>
     void AppendField(const Separator& separator, std::string_view field, ByteSink& sink) {
         if (field.size() + separator.size > Distance(to_, end_)) [[unlikely]] {
-            AppendFieldSlowly(BytesOf(separator), separator.size, field, sink);
+            AppendFieldSlowly(separator, field, sink);
             return;
         }
         to_ = Put(PutSeparator(to_, separator), field.data(), field.size());
@@ -136,6 +155,11 @@ public:
 private:
     static const char* BytesOf(Piece separator) { return separator.data; }
     static const char* BytesOf(const ShortPiece& separator) { return separator.bytes.data(); }
+    static char* PutSeparator(char* to, NoSeparator) { return to; }
+    static char* PutSeparator(char* to, OneByte separator) {
+        *to = separator.byte;
+        return to + 1;
+    }
     static char* PutSeparator(char* to, Piece separator) {
         return Put(to, separator.data, separator.size);
     }
@@ -144,9 +168,20 @@ private:
         return to + separator.size;
     }
 
-    [[gnu::noinline]] void AppendFieldSlowly(const char* separator, std::size_t separatorSize,
-                                             std::string_view field, ByteSink& sink) {
-        AppendSlowly(separator, separatorSize, sink);
+    template <class Separator>
+    [[gnu::noinline]] void AppendFieldSlowly(const Separator& separator, std::string_view field,
+                                             ByteSink& sink) {
+        AppendSlowly(BytesOf(separator), separator.size, sink);
+        AppendSlowly(field.data(), field.size(), sink);
+    }
+    // Small separators go by value, so their address never leaves the hot loop.
+    [[gnu::noinline]] void AppendFieldSlowly(NoSeparator, std::string_view field, ByteSink& sink) {
+        AppendSlowly(field.data(), field.size(), sink);
+    }
+    [[gnu::noinline]] void AppendFieldSlowly(OneByte separator, std::string_view field,
+                                             ByteSink& sink) {
+        const std::array<char, kWideCopy> padded{separator.byte};  // slack for Put
+        AppendSlowly(padded.data(), OneByte::size, sink);
         AppendSlowly(field.data(), field.size(), sink);
     }
 
