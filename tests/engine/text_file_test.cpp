@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/byte_scan.h"
 #include "engine/transpose.h"
+#include "engine/transpose_detail.h"
 #include "platform/failure.h"
 #include "platform/regular_file.h"
 #include "support/failure_of.h"
@@ -154,6 +156,26 @@ TEST(TransposeLines, shouldFailCleanlyWhenTheShapeCannotBePlannedWithinTheBudget
     EXPECT_EQ(FailureOf([&] { TransposeLines(lines, ",", {}, tight); }), "Out of memory");
     // The same shape within the default budget.
     EXPECT_EQ(TransposeLines(lines, ",").size(), 4001 * 2 + 5000 * 2u);
+}
+
+TEST(TransposeLines, shouldPlanAFirstLineOfAHundredThousandFieldsWithinTheDefaultBudget) {
+    std::string text;
+    for (int field = 0; field < 100000; ++field) {
+        text += field == 0 ? "f" : ",f";
+    }
+    text += "\n1,2\n3\n";
+    const TextLines lines = TextLines::FromText(text);
+    // "f\r\n" for each column; the first adds ",1,3" and the second ",2".
+    const std::uint64_t expected = 100000 * 3 + 4 + 2;
+    for (const detail::Strategy strategy : {detail::Strategy::Gather, detail::Strategy::Scatter}) {
+        for (const unsigned threads : {1U, 2U, 5U}) {
+            Pacer pacer;
+            EXPECT_EQ(detail::Transpose<FastScan>(lines, ",", strategy, pacer, {.threads = threads})
+                          .size(),
+                      expected)
+                << "threads: " << threads;
+        }
+    }
 }
 
 TEST(WriteTextFile, shouldRefuseAResultOfAFileThatWasCutShortWhileBeingRead) {
