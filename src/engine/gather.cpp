@@ -352,7 +352,7 @@ std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
 
 std::size_t GatherLineLimit(std::size_t budget, std::size_t sections, std::size_t ranges,
                             unsigned threads) {
-    const std::size_t fixed = threads * 2 * kStagingBytes;
+    const std::size_t fixed = kStagingBytes * 2 * threads;
     return budget > fixed ? (budget - fixed) / GatherBytesPerLine(sections, threads) / ranges : 0;
 }
 

@@ -36,14 +36,11 @@ struct Piece {
 };
 
 // What precedes the first field of an output line.
-struct NoSeparator {
-    static constexpr std::size_t size = 0;
-};
+struct NoSeparator {};
 
 // A delimiter of one byte, the usual kind, as a value of known size.
 struct OneByte {
     char byte;
-    static constexpr std::size_t size = 1;
 };
 
 // A separator short enough for Put's short path, held by value: a hot loop keeps it in a
@@ -52,6 +49,12 @@ struct ShortPiece {
     std::array<char, kWideCopy> bytes{};
     std::size_t size = 0;
 };
+
+// How many bytes a separator adds, known at compile time where its kind says it.
+constexpr std::size_t SizeOf(NoSeparator) { return 0; }
+constexpr std::size_t SizeOf(OneByte) { return 1; }
+inline std::size_t SizeOf(Piece separator) { return separator.size; }
+inline std::size_t SizeOf(const ShortPiece& separator) { return separator.size; }
 
 // The output delimiter, with readable slack behind it for Put's short path.
 class Delimiter {
@@ -114,7 +117,7 @@ public:
     template <class Separator>
     void AppendField(Position& position, const Separator& separator, std::string_view field,
                      ByteSink& sink) {
-        if (field.size() + separator.size > Distance(position.to, position.end)) [[unlikely]] {
+        if (field.size() + SizeOf(separator) > Distance(position.to, position.end)) [[unlikely]] {
             MoveTo(position);
             AppendFieldSlowly(separator, field, sink);
             position = Here();
@@ -126,7 +129,7 @@ public:
     // another output line's staging.
     template <class Separator>
     void AppendField(const Separator& separator, std::string_view field, ByteSink& sink) {
-        if (field.size() + separator.size > Distance(to_, end_)) [[unlikely]] {
+        if (field.size() + SizeOf(separator) > Distance(to_, end_)) [[unlikely]] {
             AppendFieldSlowly(separator, field, sink);
             return;
         }
@@ -171,7 +174,7 @@ private:
     template <class Separator>
     [[gnu::noinline]] void AppendFieldSlowly(const Separator& separator, std::string_view field,
                                              ByteSink& sink) {
-        AppendSlowly(BytesOf(separator), separator.size, sink);
+        AppendSlowly(BytesOf(separator), SizeOf(separator), sink);
         AppendSlowly(field.data(), field.size(), sink);
     }
     // Small separators go by value, so their address never leaves the hot loop.
@@ -181,7 +184,7 @@ private:
     [[gnu::noinline]] void AppendFieldSlowly(OneByte separator, std::string_view field,
                                              ByteSink& sink) {
         const std::array<char, kWideCopy> padded{separator.byte};  // slack for Put
-        AppendSlowly(padded.data(), OneByte::size, sink);
+        AppendSlowly(padded.data(), SizeOf(separator), sink);
         AppendSlowly(field.data(), field.size(), sink);
     }
 
