@@ -28,13 +28,39 @@ ByteBuffer::ByteBuffer(std::size_t size) {
     size_ = size;
 }
 
+namespace {
+
+// Where the file's pages are held in large folios, a mapping aligned this way maps them whole,
+// one translation for 2 MiB instead of 512: fewer faults, and far fewer TLB misses for readers
+// that hop between distant lines.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+// Reserves `length` bytes of zero pages starting on a kLargePage boundary.
+void* ReserveAligned(std::size_t length) {
+    void* reserved =
+        ::mmap(nullptr, length + kLargePage, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reserved == MAP_FAILED) {
+        return MAP_FAILED;
+    }
+    char* const start = static_cast<char*>(reserved);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    const std::size_t head = (kLargePage - address % kLargePage) % kLargePage;
+    if (head != 0) {
+        ::munmap(start, head);
+    }
+    ::munmap(start + head + length, kLargePage - head);
+    return start + head;
+}
+
+}  // namespace
+
 ByteBuffer ByteBuffer::MapFile(int fd, std::size_t size) {
     ByteBuffer buffer;
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const std::size_t length = (size + kPadding + page - 1) / page * page;
     // Zero pages first, then the file over their start: the padding stays zero even when the
     // file ends exactly on a page boundary.
-    void* block = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block = ReserveAligned(length);
     if (block == MAP_FAILED) {
         return buffer;
     }

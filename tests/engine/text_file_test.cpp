@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -120,6 +121,20 @@ std::string LargeTable(int lines, int fields) {
         text += line % 3 == 0 ? "\r\n" : "\n";
     }
     return text;
+}
+
+TEST(ReadTextLines, shouldMapALargeFileFromALargePageBoundary) {
+    TemporaryFolder folder;
+    // Large page cache folios are then mapped whole, which spares most faults and TLB misses.
+    const std::string text = LargeTable(3000, 300);
+    ASSERT_GT(text.size(), std::size_t{2} << 20);
+    WriteBytes(folder / "large.csv", text);
+    for (int round = 0; round < 3; ++round) {
+        const TextLines read = ReadTextLines(folder / "large.csv");
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(read.Bytes().data()) % (std::size_t{2} << 20),
+                  0U);
+        EXPECT_EQ(read.Bytes(), text);
+    }
 }
 
 TEST(ReadTextLines, shouldReadALargeFileExactlyAsTheSameTextInMemory) {
