@@ -62,26 +62,19 @@ public:
     explicit Delimiter(std::string_view text) : storage_(text), size_(text.size()) {
         storage_.append(kWideCopy, '\0');
     }
-    Piece Padded() const { return {storage_.data(), size_}; }
-    bool Short() const { return size_ <= kWideCopy; }
-    // Only for a short delimiter.
-    ShortPiece ByValue() const {
-        ShortPiece piece;
-        std::memcpy(piece.bytes.data(), storage_.data(), kWideCopy);
-        piece.size = size_;
-        return piece;
-    }
-    std::size_t size() const { return size_; }
 
     // Calls use(separator) with the delimiter in the form the hot loops handle fastest.
     template <class Use>
     void Dispatch(Use&& use) const {
         if (size_ == 1) {
             use(OneByte{storage_[0]});
-        } else if (Short()) {
-            use(ByValue());
+        } else if (size_ <= kWideCopy) {
+            ShortPiece piece;
+            std::memcpy(piece.bytes.data(), storage_.data(), kWideCopy);
+            piece.size = size_;
+            use(piece);
         } else {
-            use(Padded());
+            use(Piece{storage_.data(), size_});
         }
     }
 
