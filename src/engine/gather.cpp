@@ -19,7 +19,10 @@ namespace {
 constexpr std::size_t kStagingBytes = std::size_t{128} << 10;
 
 // How many lines ahead gather fetches the next field.
-constexpr std::ptrdiff_t kFetchAhead = 8;
+constexpr std::size_t kFetchAhead = 8;
+
+// Gather makes room in its staging for this many short fields at a time.
+constexpr std::size_t kFieldsPerRoom = 1024;
 
 // Reads one line's fields in order, a 64-byte block of comma positions at a time.
 template <class Scan>
@@ -33,8 +36,11 @@ public:
           next_(start),
           end_(end) {}
 
+    // The next field; kMayEnd when it may be its line's last, which ends where the line ends
+    // rather than at a comma. Every other field ends at the next comma, so it needs no check.
+    template <bool kMayEnd>
     std::string_view NextField() {
-        const char* fieldEnd = FindFieldEnd();
+        const char* fieldEnd = FindFieldEnd<kMayEnd>();
         const std::string_view field(next_, Distance(next_, fieldEnd));
         next_ = fieldEnd + 1;
         return field;
@@ -45,11 +51,14 @@ public:
     void FetchAhead() const { __builtin_prefetch(next_); }
 
 private:
+    // A field never ends before it starts, not even where the line's commas changed since it
+    // was planned (another program rewrote the file) and the cursor ran past the line's end.
+    template <bool kMayEnd>
     const char* FindFieldEnd() {
         while (commas_ == 0) {
             block_ += kBlock;
             if (block_ >= end_) {
-                return end_;
+                return std::max(end_, next_);
             }
             commas_ = Scan::Matches(block_, ',');
             // The cursor comes back only after every other line had its turn: fetch ahead.
@@ -57,7 +66,10 @@ private:
         }
         const char* comma = block_ + LowestBit(commas_);
         commas_ &= commas_ - 1;
-        return comma < end_ ? comma : end_;
+        if constexpr (kMayEnd) {
+            return std::max(next_, comma < end_ ? comma : end_);
+        }
+        return comma;
     }
 
     const char* block_;
@@ -301,27 +313,17 @@ private:
             if (lines_.Damaged()) {
                 return;
             }
-            // Plain locals: stores through `to` could alias anything reached through members.
-            LineCursor<Scan>* const firstCursor = cursors.data();
-            LineCursor<Scan>* const lastCursor = firstCursor + cursors.size();
             const std::uint64_t before = staging.Produced();
-            LineCursor<Scan>* const lastFetching =
-                lastCursor - std::min(kFetchAhead, lastCursor - firstCursor);
-            Staging::Position position = staging.Here();
-            // The first line has every column, so it always opens the output line.
-            staging.AppendField(position, NoSeparator{}, firstCursor->NextField(), sink);
-            LineCursor<Scan>* cursor = firstCursor + 1;
-            for (; cursor < lastFetching; ++cursor) {
-                cursor[kFetchAhead].FetchAhead();
-                staging.AppendField(position, delimiter, cursor->NextField(), sink);
+            const bool lineEnds =
+                nextLineLength != lineLengths_.end() && *nextLineLength == column + 1;
+            if (lineEnds) {
+                EmitColumn<true>(cursors, delimiter, staging, sink);
+            } else {
+                EmitColumn<false>(cursors, delimiter, staging, sink);
             }
-            for (; cursor < lastCursor; ++cursor) {
-                staging.AppendField(position, delimiter, cursor->NextField(), sink);
-            }
-            staging.MoveTo(position);
             // Lines that just gave their last field drop out, so ragged input costs no more
             // than its fields; the known line lengths say when that happens.
-            if (nextLineLength != lineLengths_.end() && *nextLineLength == column + 1) {
+            if (lineEnds) {
                 std::erase_if(cursors,
                               [](const LineCursor<Scan>& line) { return line.Finished(); });
                 ++nextLineLength;
@@ -330,6 +332,40 @@ private:
             staging.AppendLineEnd(sink);
         }
         staging.Flush(sink);
+    }
+
+    // Appends one output line: the next field of every line; kLineEnds when it is the last
+    // field of some line.
+    template <bool kLineEnds, class Separator>
+    static void EmitColumn(std::vector<LineCursor<Scan>>& lines, const Separator delimiter,
+                           Staging& staging, ByteSink& sink) {
+        // Plain locals: stores through the position could alias anything reached through
+        // members.
+        LineCursor<Scan>* cursor = lines.data();
+        LineCursor<Scan>* const end = cursor + lines.size();
+        const std::size_t lastFetching = lines.size() - std::min(kFetchAhead, lines.size());
+        Staging::Position position = staging.Here();
+        // The first line has every column, so it always opens the output line.
+        staging.AppendField(position, NoSeparator{}, cursor->template NextField<kLineEnds>(), sink);
+        ++cursor;
+        while (cursor < end) {
+            const std::size_t fields =
+                std::min(kFieldsPerRoom, static_cast<std::size_t>(end - cursor));
+            const std::size_t room = fields * RoomPerField(delimiter);
+            staging.MakeRoom(position, room, sink);
+            LineCursor<Scan>* const roomEnd = cursor + fields;
+            LineCursor<Scan>* const fetchingEnd = std::min(roomEnd, lines.data() + lastFetching);
+            for (; cursor < fetchingEnd; ++cursor) {
+                cursor[kFetchAhead].FetchAhead();
+                staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(),
+                                     room, sink);
+            }
+            for (; cursor < roomEnd; ++cursor) {
+                staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(),
+                                     room, sink);
+            }
+        }
+        staging.MoveTo(position);
     }
 
     const TextLines& lines_;

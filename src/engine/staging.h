@@ -56,6 +56,13 @@ constexpr std::size_t SizeOf(OneByte) { return 1; }
 inline std::size_t SizeOf(Piece separator) { return separator.size; }
 inline std::size_t SizeOf(const ShortPiece& separator) { return separator.size; }
 
+// What one short field (at most kWideCopy bytes) after the separator takes of a room made ahead
+// (see Staging::MakeRoom); 0 for a separator too long to append that way.
+constexpr std::size_t RoomPerField(NoSeparator) { return kWideCopy; }
+constexpr std::size_t RoomPerField(OneByte) { return kWideCopy + 1; }
+inline std::size_t RoomPerField(const ShortPiece& separator) { return kWideCopy + separator.size; }
+constexpr std::size_t RoomPerField(Piece) { return 0; }
+
 // The output delimiter, with readable slack behind it for Put's short path.
 class Delimiter {
 public:
@@ -127,6 +134,31 @@ public:
             return;
         }
         to_ = Put(PutSeparator(to_, separator), field.data(), field.size());
+    }
+
+    // Makes room for `bytes` more at `position`, this staging's own, handing the slice over
+    // when it has less; `bytes` is at most half the slice. A hot loop makes room once for many
+    // short fields and appends them with AppendInRoom, which then needs no check of its own.
+    void MakeRoom(Position& position, std::size_t bytes, ByteSink& sink) {
+        if (bytes > Distance(position.to, position.end)) [[unlikely]] {
+            MoveTo(position);
+            HandOver(sink);
+            position = Here();
+        }
+    }
+    // Appends the separator and the field at `position`, where room was made for `room` bytes,
+    // RoomPerField(separator) for each field still to come.
+    template <class Separator>
+    void AppendInRoom(Position& position, const Separator& separator, std::string_view field,
+                      std::size_t room, ByteSink& sink) {
+        if (field.size() > kWideCopy || RoomPerField(separator) == 0) [[unlikely]] {
+            AppendField(position, separator, field, sink);
+            MakeRoom(position, room, sink);
+            return;
+        }
+        position.to = PutSeparator(position.to, separator);
+        std::memcpy(position.to, field.data(), kWideCopy);
+        position.to += field.size();
     }
 
     void AppendLineEnd(ByteSink& sink) {

@@ -1,6 +1,7 @@
 // Reading and writing files on the real file system, failures included.
 #include "engine/text_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -218,6 +219,41 @@ TEST(WriteTextFile, shouldRefuseAResultOfAFileThatWasCutShortWhileBeingRead) {
             EXPECT_EQ(ListNames(folder.Path()), "input.csv out.csv");
         }
     }
+}
+
+TEST(TransposedText, shouldWriteNothingLongerThanTheFileWhenItsCommasChangeWhileRead) {
+    TemporaryFolder folder;
+    const std::string input = folder / "input.csv";
+    // Large enough to be mapped, so the rewrite shows through.
+    std::string planned = "aa,bb,cc\ndd,ee,ff\ngg,hh,ii\n";
+    while (planned.size() < (std::size_t{1} << 21)) {
+        planned += "jj,kk,ll\n";
+    }
+    WriteBytes(input, planned);
+    const TextLines read = ReadTextLines(input);
+    Pacer pacer;
+    const TransposedText result =
+        detail::Transpose<FastScan>(read, ",", detail::Strategy::Gather, pacer);
+    // Another program rewrites the second line in place: it no longer has the fields planned.
+    const int file = ::open(input.c_str(), O_WRONLY);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(::pwrite(file, "dddddddd", 8, 9), 8);
+    ::close(file);
+    ASSERT_EQ(LinesOf(read)[1], "dddddddd");
+
+    class SizeCheckingSink : public ByteSink {
+    public:
+        explicit SizeCheckingSink(std::size_t most) : most_(most) {}
+        void WriteAt(std::uint64_t, std::string_view bytes) override {
+            EXPECT_LE(bytes.size(), most_);
+        }
+
+    private:
+        std::size_t most_;
+    } sink(planned.size());
+    // What it writes is not the table's transposition any more, but every piece is a piece of
+    // the file, never a run past it.
+    result.WriteTo(sink, pacer);
 }
 
 TEST(WriteTextFile, shouldStopEveryThreadAndLeaveNoTemporaryWhenAYieldEndsTheWrite) {

@@ -212,6 +212,37 @@ TEST(TransposeBusySink, shouldWriteEveryByteOnceWhenWritesHaveToWaitTheirTurn) {
     }
 }
 
+TEST(TransposeBusySink, shouldGatherFieldsOnBothSidesOf16BytesIntoKeptSlicesIntact) {
+    // Output lines of 3,000 fields, most just over 16 bytes and some under: gather's staging
+    // fills mid-line, in and around the longer fields, while slices are kept back for later.
+    std::mt19937 random(1213);
+    std::string text;
+    for (int line = 0; line < 3000; ++line) {
+        for (int field = 0; field < 12; ++field) {
+            if (field != 0) {
+                text += ',';
+            }
+            text.append(random() % 4 == 0 ? random() % 17 : 17 + random() % 30,
+                        static_cast<char>('a' + (line + field) % 26));
+        }
+        text += line % 3 == 0 ? "\r\n" : "\n";
+    }
+    const TextLines lines = TextLines::FromText(text);
+    for (const std::string delimiter : {"", ",", "; ", "a long delimiter text!"}) {
+        const std::string expected = NaiveTranspose(text, delimiter);
+        for (const unsigned threads : kThreadCounts) {
+            Pacer pacer;
+            const TransposedText result = detail::Transpose<FastScan>(
+                lines, delimiter, Strategy::Gather, pacer, {.threads = threads});
+            OftenBusySink sink(result.size());
+            result.WriteTo(sink, pacer);
+            ASSERT_EQ(sink.bytes, expected)
+                << "delimiter: " << delimiter << ", threads: " << threads;
+            EXPECT_GT(sink.refused, 0U) << "delimiter: " << delimiter << ", threads: " << threads;
+        }
+    }
+}
+
 TEST(TransposeYield, shouldYieldByTimeNotPerField) {
     std::string text;
     for (int line = 0; line < 2000; ++line) {
