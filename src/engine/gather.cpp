@@ -51,14 +51,16 @@ public:
     void FetchAhead() const { __builtin_prefetch(next_); }
 
 private:
-    // A field never ends before it starts, not even where the line's commas changed since it
-    // was planned (another program rewrote the file) and the cursor ran past the line's end.
+    // A field never ends before it starts: where a line's commas changed since it was planned
+    // (another program rewrote the file), a cursor that ran past the line's end goes back to it
+    // and gives empty fields from there.
     template <bool kMayEnd>
     const char* FindFieldEnd() {
         while (commas_ == 0) {
             block_ += kBlock;
             if (block_ >= end_) {
-                return std::max(end_, next_);
+                next_ = std::min(next_, end_);
+                return end_;
             }
             commas_ = Scan::Matches(block_, ',');
             // The cursor comes back only after every other line had its turn: fetch ahead.
@@ -67,7 +69,8 @@ private:
         const char* comma = block_ + LowestBit(commas_);
         commas_ &= commas_ - 1;
         if constexpr (kMayEnd) {
-            return std::max(next_, comma < end_ ? comma : end_);
+            next_ = std::min(next_, end_);
+            return comma < end_ ? comma : end_;
         }
         return comma;
     }
