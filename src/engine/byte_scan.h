@@ -13,6 +13,8 @@
 namespace tabulon {
 
 inline constexpr std::size_t kBlock = 64;
+// The bytes a short scan looks at.
+inline constexpr std::size_t kShort = 16;
 
 // The bytes from `from` up to `to`.
 inline std::size_t Distance(const char* from, const char* to) {
@@ -59,6 +61,14 @@ struct PortableScan {
         }
         return mask;
     }
+    // The same for the 16 bytes at `data`, which need no alignment.
+    static std::uint64_t MatchesShort(const char* data, char byte) {
+        std::uint64_t mask = 0;
+        for (std::size_t i = 0; i < kShort; ++i) {
+            mask |= std::uint64_t{data[i] == byte} << i;
+        }
+        return mask;
+    }
     static std::uint64_t MatchesEither(const char* block, char first, char second) {
         std::uint64_t mask = 0;
         for (std::size_t i = 0; i < kBlock; ++i) {
@@ -95,6 +105,10 @@ struct Sse2Scan {
         return Combine(
             _mm_cmpeq_epi8(Load(block, 0), needle), _mm_cmpeq_epi8(Load(block, 1), needle),
             _mm_cmpeq_epi8(Load(block, 2), needle), _mm_cmpeq_epi8(Load(block, 3), needle));
+    }
+    static std::uint64_t MatchesShort(const char* data, char byte) {
+        return Bits(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)),
+                                   _mm_set1_epi8(byte)));
     }
     static std::uint64_t MatchesEither(const char* block, char first, char second) {
         const __m128i a = _mm_set1_epi8(first);

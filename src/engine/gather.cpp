@@ -24,59 +24,58 @@ constexpr std::size_t kFetchAhead = 8;
 // Gather makes room in its staging for this many short fields at a time.
 constexpr std::size_t kFieldsPerRoom = 1024;
 
-// Reads one line's fields in order, a 64-byte block of comma positions at a time.
+// Reads one line's fields in order, each found among the kShort bytes it starts with: the bytes
+// that are copied when it is short, so a short field is read once.
+static_assert(kShort == kWideCopy);
 template <class Scan>
 class LineCursor {
 public:
-    // Blocks are aligned so each load touches one cache line; the buffer's own start is aligned,
-    // so the first block never reaches before it.
-    LineCursor(const char* start, const char* end)
-        : block_(AlignDown(start)),
-          commas_(Scan::Matches(block_, ',') & ~LowBits(Distance(block_, start))),
-          next_(start),
-          end_(end) {}
+    LineCursor(const char* start, const char* end) : next_(start), end_(end) {}
 
     // The next field; kMayEnd when it may be its line's last, which ends where the line ends
     // rather than at a comma. Every other field ends at the next comma, so it needs no check.
     template <bool kMayEnd>
     std::string_view NextField() {
-        const char* fieldEnd = FindFieldEnd<kMayEnd>();
+        const std::uint64_t commas = Scan::MatchesShort(next_, ',');
+        const char* fieldEnd =
+            commas != 0 ? next_ + LowestBit(commas) : FindFarComma(next_ + kShort);
+        if constexpr (kMayEnd) {
+            next_ = std::min(next_, end_);
+            fieldEnd = std::max(next_, std::min(fieldEnd, end_));
+        }
         const std::string_view field(next_, Distance(next_, fieldEnd));
         next_ = fieldEnd + 1;
         return field;
     }
     bool Finished() const { return next_ > end_; }
     // The next field is read only after every other line had its turn, long out of the
-    // nearest cache by then: fetching it a few lines ahead hides the wait.
-    void FetchAhead() const { __builtin_prefetch(next_); }
+    // nearest cache by then: fetching it a few lines ahead hides the wait, and fetching the
+    // cache line after it readies the line's next fields.
+    void FetchAhead() const {
+        __builtin_prefetch(next_);
+        __builtin_prefetch(next_ + kBlock);
+    }
 
 private:
-    // A field never ends before it starts: where a line's commas changed since it was planned
-    // (another program rewrote the file), a cursor that ran past the line's end goes back to it
-    // and gives empty fields from there.
-    template <bool kMayEnd>
-    const char* FindFieldEnd() {
-        while (commas_ == 0) {
-            block_ += kBlock;
-            if (block_ >= end_) {
+    // The first comma from `from` on, a block at a time; the line's end when none comes before
+    // it. Every block read starts below the text's end plus its padding. A field never ends before
+    // it starts: where a line's commas changed since it was planned (another program rewrote the
+    // file), a cursor that ran past the line's end goes back to it and gives empty fields from
+    // there.
+    [[gnu::noinline]] const char* FindFarComma(const char* from) {
+        const char* block = AlignDown(from);
+        std::uint64_t commas = Scan::Matches(block, ',') & ~LowBits(Distance(block, from));
+        while (commas == 0) {
+            block += kBlock;
+            if (block >= end_) {
                 next_ = std::min(next_, end_);
                 return end_;
             }
-            commas_ = Scan::Matches(block_, ',');
-            // The cursor comes back only after every other line had its turn: fetch ahead.
-            __builtin_prefetch(block_ + kBlock);
+            commas = Scan::Matches(block, ',');
         }
-        const char* comma = block_ + LowestBit(commas_);
-        commas_ &= commas_ - 1;
-        if constexpr (kMayEnd) {
-            next_ = std::min(next_, end_);
-            return comma < end_ ? comma : end_;
-        }
-        return comma;
+        return block + LowestBit(commas);
     }
 
-    const char* block_;
-    std::uint64_t commas_;
     const char* next_;
     const char* end_;
 };
