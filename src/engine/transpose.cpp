@@ -19,9 +19,23 @@ namespace detail {
 namespace {
 
 // Gather keeps a cursor per line; past this many lines per output line, reading the input once
-// and scattering into the output lines is as fast or faster (measured with bench/ on tables of
-// 10 to 1,000 columns: the two meet between 20 and 100 lines per column) and needs less memory.
-constexpr std::size_t kGatherLinesPerColumn = 64;
+// and scattering into the output lines is as fast or faster, and needs less memory. Measured
+// writing the result to a file, on one and two threads, from 10 to 2,500 columns and 20,000 to
+// 200,000 lines: gather was ahead up to 512 lines per column (up to 3.8 times as fast, as
+// scatter's staging, shared among many output lines, goes out in small writes), scatter from
+// 1,000 on (by up to 1.5 times), and between them it depends on the line count.
+constexpr std::size_t kGatherLinesPerColumn = 640;
+
+// How many lines the text has, judged by the lines at its start.
+template <class Scan>
+std::size_t EstimatedLines(const TextLines& lines, Pacer& pacer) {
+    const std::string_view text = lines.Bytes();
+    const std::size_t sample = std::min(text.size(), kInputPiece);
+    lines.Prefetch(0, sample);
+    const std::size_t lineFeeds = Scan::Count(text.data(), sample, '\n');
+    pacer.Tick(sample);
+    return text.size() / sample * lineFeeds;
+}
 
 class StringSink : public ByteSink {
 public:
@@ -52,13 +66,17 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
     const WorkShare share = ShareFor(lines, limits);
     const std::vector<Range> ranges = SplitAtLines(lines, share.pieces, pacer);
     Planned planned;
-    if (strategy != Strategy::Scatter) {
+    // A text that looks too tall for a gather from its start is scattered at once.
+    if (strategy == Strategy::Gather ||
+        (strategy == Strategy::Automatic &&
+         EstimatedLines<Scan>(lines, pacer) <= columns * kGatherLinesPerColumn)) {
         std::size_t lineLimit = GatherLineLimit(
             limits.memoryBudget, std::min(ranges.size(), columns), ranges.size(), share.threads);
         if (strategy == Strategy::Automatic) {
-            // Gather until the line count shows the file is too tall for it; what was planned
-            // by then is small next to the rest.
-            lineLimit = std::min(lineLimit, columns * kGatherLinesPerColumn / ranges.size() + 1);
+            // One that turns out far taller than its start showed turns to scatter once its line
+            // count shows it; what was planned by then is small next to the rest.
+            lineLimit =
+                std::min(lineLimit, 2 * columns * kGatherLinesPerColumn / ranges.size() + 1);
         }
         planned =
             PlanGather<Scan>(lines, ranges, delimiter, columns, lineLimit, share.threads, pacer);

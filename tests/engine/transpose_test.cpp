@@ -135,15 +135,17 @@ TEST(TransposeRandomized, shouldMatchTheNaiveReferenceInEveryVariant) {
 }
 
 TEST(TransposeShapes, shouldAgreeOnFilesTallEnoughToSwitchStrategyMidway) {
-    // Few columns and many lines: planning starts as a gather and turns into a scatter.
+    // Few columns and many lines after a first megabyte of a few long ones: the start makes the
+    // file look short, so planning starts as a gather and turns into a scatter.
     for (const int columns : {1, 2, 3}) {
         std::string text;
-        for (int line = 0; line < 300 * columns + 7; ++line) {
+        for (int line = 0; line < 3000 * columns + 7; ++line) {
             for (int field = 0; field <= (line % 4 == 1 ? columns : columns - 1); ++field) {
                 if (field != 0) {
                     text += ',';
                 }
-                text += std::to_string(line * 10 + field);
+                text += line < 12 ? std::string(100000, static_cast<char>('a' + line))
+                                  : std::to_string(line * 10 + field);
             }
             text += line % 5 == 0 ? "\r\n" : "\n";
         }
