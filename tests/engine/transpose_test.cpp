@@ -186,7 +186,8 @@ TEST(TransposeBusySink, shouldWriteEveryByteOnceWhenWritesHaveToWaitTheirTurn) {
         int fields;
         Strategy strategy;
     };
-    // Outputs of several staging slices per output section or line, so slices are kept back.
+    // Outputs of several staging slices per output section or line, so slices are kept back;
+    // the budget keeps scatter's slices to a few tens of kilobytes.
     const Shape shapes[] = {{"wide, gathered", 30, 30000, Strategy::Gather},
                             {"tall, scattered", 100000, 16, Strategy::Scatter}};
     for (const Shape& shape : shapes) {
@@ -203,8 +204,9 @@ TEST(TransposeBusySink, shouldWriteEveryByteOnceWhenWritesHaveToWaitTheirTurn) {
             detail::Transpose<FastScan>(lines, "; ", shape.strategy, pacer, {.threads = 1})
                 .ToString();
         for (const unsigned threads : kThreadCounts) {
-            const TransposedText result = detail::Transpose<FastScan>(lines, "; ", shape.strategy,
-                                                                      pacer, {.threads = threads});
+            const TransposedText result = detail::Transpose<FastScan>(
+                lines, "; ", shape.strategy, pacer,
+                {.memoryBudget = std::size_t{4} << 20, .threads = threads});
             OftenBusySink sink(result.size());
             result.WriteTo(sink, pacer);
             EXPECT_EQ(sink.bytes, expected) << shape.what << ", threads: " << threads;
