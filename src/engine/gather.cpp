@@ -345,7 +345,7 @@ private:
         // members.
         LineCursor<Scan>* cursor = lines.data();
         LineCursor<Scan>* const end = cursor + lines.size();
-        const std::size_t lastFetching = lines.size() - std::min(kFetchAhead, lines.size());
+        LineCursor<Scan>* const lastFetching = end - std::min(kFetchAhead, lines.size());
         Staging::Position position = staging.Here();
         // The first line has every column, so it always opens the output line.
         staging.AppendField(position, NoSeparator{}, cursor->template NextField<kLineEnds>(), sink);
@@ -356,7 +356,7 @@ private:
             const std::size_t room = fields * RoomPerField(delimiter);
             staging.MakeRoom(position, room, sink);
             LineCursor<Scan>* const roomEnd = cursor + fields;
-            LineCursor<Scan>* const fetchingEnd = std::min(roomEnd, lines.data() + lastFetching);
+            LineCursor<Scan>* const fetchingEnd = std::min(roomEnd, lastFetching);
             for (; cursor < fetchingEnd; ++cursor) {
                 cursor[kFetchAhead].FetchAhead();
                 staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(),
