@@ -28,15 +28,23 @@ struct Range {
     std::size_t end = 0;
 };
 
+// Whether a walk brings each piece of input into memory before it reads it. A walk over pages
+// that an earlier walk brought in reads them as they are: asking for them again costs the kernel
+// a visit to every page, and one that was dropped since comes back as it is read, a piece's worth
+// at most before the next yield.
+enum class Pages { BringIn, AlreadyIn };
+
 // Calls scan(from, to) on [begin, end) a piece at a time, bringing each piece in first and
 // recording it with the pacer after, so no step waits long for the disk or holds the window.
 // Pieces start on block boundaries counted from `begin`; stops early when scan returns false.
-template <class ScanPiece>
+template <Pages kPages = Pages::BringIn, class ScanPiece>
 bool InPieces(const TextLines& lines, std::size_t begin, std::size_t end, Pacer& pacer,
               ScanPiece&& scan) {
     for (std::size_t at = begin; at < end; at += kInputPiece) {
         const std::size_t to = std::min(end, at + kInputPiece);
-        lines.Prefetch(at, to - at);
+        if constexpr (kPages == Pages::BringIn) {
+            lines.Prefetch(at, to - at);
+        }
         const bool more = scan(at, to);
         pacer.Tick(to - at);
         if (!more) {
@@ -82,42 +90,61 @@ struct WorkShare {
 
 WorkShare ShareFor(const TextLines& lines, const EngineLimits& limits);
 
-// Calls onField(column, start, end) for each field of `range` whose column is below `columns`,
-// reading the range once from front to back.
+// Where a walk over fields stands between two pieces of input.
+struct FieldWalk {
+    const char* lineStart;
+    const char* fieldStart;
+    std::size_t column;
+};
+
+// Calls onField(column, start, end) for each field that ends in [from, to) and whose column is
+// below `columns`. The walk's state comes in and goes out by value, so the loop keeps it in
+// registers: bytes that onField stores could otherwise be where it lives.
 template <class Scan, class OnField>
-void ForEachField(const TextLines& lines, Range range, std::size_t columns, Pacer& pacer,
-                  OnField&& onField) {
-    const char* data = lines.Bytes().data();
-    const char* lineStart = data + range.begin;
-    const char* fieldStart = lineStart;
-    std::size_t column = 0;
-    InPieces(lines, range.begin, range.end, pacer, [&](std::size_t from, std::size_t to) {
-        for (std::size_t at = from; at < to; at += kBlock) {
-            std::uint64_t separators =
-                WithinData(Scan::MatchesEither(data + at, ',', '\n'), to - at);
-            for (; separators != 0; separators &= separators - 1) {
-                const char* separator = data + at + LowestBit(separators);
-                if (*separator == ',') {
-                    if (column < columns) {
-                        onField(column, fieldStart, separator);
-                    }
-                    ++column;
-                    fieldStart = separator + 1;
-                    continue;
+FieldWalk WalkPiece(const char* from, const char* to, std::size_t columns, FieldWalk walk,
+                    OnField onField) {
+    const char* lineStart = walk.lineStart;
+    const char* fieldStart = walk.fieldStart;
+    std::size_t column = walk.column;
+    for (const char* block = from; block < to; block += kBlock) {
+        std::uint64_t separators =
+            WithinData(Scan::MatchesEither(block, ',', '\n'), Distance(block, to));
+        for (; separators != 0; separators &= separators - 1) {
+            const char* separator = block + LowestBit(separators);
+            if (*separator == ',') {
+                if (column < columns) {
+                    onField(column, fieldStart, separator);
                 }
-                const char* lineEnd = DropCarriageReturn(lineStart, separator);
-                // An empty line has no fields at all, not one empty field.
-                if (lineEnd != lineStart && column < columns) {
-                    onField(column, fieldStart, lineEnd);
-                }
-                column = 0;
-                lineStart = fieldStart = separator + 1;
+                ++column;
+                fieldStart = separator + 1;
+                continue;
             }
+            const char* lineEnd = DropCarriageReturn(lineStart, separator);
+            // An empty line has no fields at all, not one empty field.
+            if (lineEnd != lineStart && column < columns) {
+                onField(column, fieldStart, lineEnd);
+            }
+            column = 0;
+            lineStart = fieldStart = separator + 1;
         }
+    }
+    return {lineStart, fieldStart, column};
+}
+
+// Calls onField(column, start, end) for each field of `range` whose column is below `columns`,
+// reading the range once from front to back. onField is copied into the loop, so it should hold
+// what it uses by value.
+template <class Scan, Pages kPages = Pages::BringIn, class OnField>
+void ForEachField(const TextLines& lines, Range range, std::size_t columns, Pacer& pacer,
+                  const OnField& onField) {
+    const char* data = lines.Bytes().data();
+    FieldWalk walk{data + range.begin, data + range.begin, 0};
+    InPieces<kPages>(lines, range.begin, range.end, pacer, [&](std::size_t from, std::size_t to) {
+        walk = WalkPiece<Scan>(data + from, data + to, columns, walk, onField);
         return true;
     });
-    if (lineStart != data + range.end && column < columns) {
-        onField(column, fieldStart, data + range.end);
+    if (walk.lineStart != data + range.end && walk.column < columns) {
+        onField(walk.column, walk.fieldStart, data + range.end);
     }
 }
 

@@ -123,14 +123,16 @@ private:
         }
     }
 
-    // Appends each field of `range` after `separator` to the staging of its output line.
+    // Appends each field of `range` after `separator` to the staging of its output line. The
+    // tally brought the range's pages in.
     template <class Separator>
     void Scatter(Range range, const Separator separator, Staging* const to, ByteSink& sink,
                  Pacer& pacer) const {
-        ForEachField<Scan>(lines_, range, offsets_.front().size(), pacer,
-                           [&](std::size_t column, const char* from, const char* end) {
-                               to[column].AppendField(separator, {from, Distance(from, end)}, sink);
-                           });
+        ForEachField<Scan, Pages::AlreadyIn>(
+            lines_, range, offsets_.front().size(), pacer,
+            [to, separator, sink = &sink](std::size_t column, const char* from, const char* end) {
+                to[column].AppendField(separator, {from, Distance(from, end)}, *sink);
+            });
     }
 
     const TextLines& lines_;
