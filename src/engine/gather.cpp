@@ -14,11 +14,14 @@
 namespace tabulon::detail {
 namespace {
 
-// Output is collected in slices this large before it goes to the sink, two per thread. Each
-// write costs the kernel more than its bytes, and more still while another thread writes to the
-// same file: with two threads, slices of 512 KiB took 4-9% less time than slices of 128 KiB,
-// and those of 1 or 2 MiB no less than 512 KiB.
-constexpr std::size_t kStagingBytes = std::size_t{512} << 10;
+// Output is collected in slices of up to this many bytes before it goes to the sink, two per
+// thread. Each write costs the kernel more than its bytes, and more still while another thread
+// writes to the same file: with two threads, slices of 512 KiB took 4-9% less time than slices
+// of 128 KiB, and those of 1 or 2 MiB no less than 512 KiB.
+constexpr std::size_t kLargestSlice = std::size_t{512} << 10;
+constexpr std::size_t kSmallestSlice = std::size_t{4} << 10;
+// The share of the memory budget that staging may take at most; the rest is for cursors.
+constexpr std::size_t kStagingShare = 8;
 
 // How many lines ahead gather fetches the next field.
 constexpr std::size_t kFetchAhead = 8;
@@ -245,12 +248,13 @@ class GatherPlan : public EmissionPlan {
 public:
     GatherPlan(const TextLines& lines, GatherSections sections, std::vector<GatherRange> ranges,
                std::vector<std::uint64_t> sectionOffsets, std::string_view delimiter,
-               unsigned threads)
+               std::size_t slice, unsigned threads)
         : lines_(lines),
           sections_(std::move(sections)),
           ranges_(std::move(ranges)),
           sectionOffsets_(std::move(sectionOffsets)),
           delimiter_(delimiter),
+          slice_(slice),
           threads_(threads) {
         for (const GatherRange& range : ranges_) {
             for (const KeptLine& line : range.lines) {
@@ -307,8 +311,8 @@ private:
         const std::size_t last =
             section + 1 < sections_.first.size() ? sections_.first[section + 1] : sections_.columns;
         std::vector<LineCursor<Scan>> cursors = CursorsFor(section);
-        ByteBuffer buffer(2 * kStagingBytes);
-        Staging staging(buffer.data(), buffer.data() + kStagingBytes, kStagingBytes - 2 * kWideCopy,
+        ByteBuffer buffer(2 * slice_);
+        Staging staging(buffer.data(), buffer.data() + slice_, slice_ - 2 * kWideCopy,
                         sectionOffsets_[section]);
         auto nextLineLength = std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
         for (std::size_t column = first; column < last; ++column) {
@@ -378,6 +382,7 @@ private:
     std::vector<std::uint64_t> sectionOffsets_;
     std::vector<std::size_t> lineLengths_;  // distinct, ascending
     Delimiter delimiter_;
+    std::size_t slice_;
     unsigned threads_;
 };
 
@@ -390,15 +395,20 @@ std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
 
 }  // namespace
 
-std::size_t GatherLineLimit(std::size_t budget, std::size_t sections, std::size_t ranges,
-                            unsigned threads) {
-    const std::size_t fixed = kStagingBytes * 2 * threads;
-    return budget > fixed ? (budget - fixed) / GatherBytesPerLine(sections, threads) / ranges : 0;
+GatherMemory GatherMemoryWithin(std::size_t budget, std::size_t sections, std::size_t ranges,
+                                unsigned threads) {
+    GatherMemory memory;
+    memory.slice =
+        std::clamp(budget / kStagingShare / (2 * threads), kSmallestSlice, kLargestSlice);
+    const std::size_t fixed = memory.slice * 2 * threads;
+    memory.lineLimit =
+        budget > fixed ? (budget - fixed) / GatherBytesPerLine(sections, threads) / ranges : 0;
+    return memory;
 }
 
 template <class Scan>
 Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
-                   std::string_view delimiter, std::size_t columns, std::size_t lineLimit,
+                   std::string_view delimiter, std::size_t columns, GatherMemory memory,
                    unsigned threads, Pacer& pacer) {
     // As many sections as pieces of input, but never an empty one.
     GatherSections sections;
@@ -410,7 +420,7 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
     std::vector<GatherRange> planned(ranges.size());
     std::atomic<bool> complete{true};
     RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
-        GatherPlanner<Scan> planner(sections, lineLimit, planned[range]);
+        GatherPlanner<Scan> planner(sections, memory.lineLimit, planned[range]);
         if (!planner.Plan(lines, ranges[range], piecePacer)) {
             complete = false;
         }
@@ -432,17 +442,18 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
         // Each output line before the section has one delimiter fewer than fields, and CR LF.
         offsets[s] += 2 * sections.first[s] - sections.first[s] * delimiter.size();
     }
-    return {fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
-            std::make_unique<GatherPlan<Scan>>(lines, std::move(sections), std::move(planned),
-                                               std::move(offsets), delimiter, threads)};
+    return {
+        fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
+        std::make_unique<GatherPlan<Scan>>(lines, std::move(sections), std::move(planned),
+                                           std::move(offsets), delimiter, memory.slice, threads)};
 }
 
 template Planned PlanGather<PortableScan>(const TextLines&, const std::vector<Range>&,
-                                          std::string_view, std::size_t, std::size_t, unsigned,
+                                          std::string_view, std::size_t, GatherMemory, unsigned,
                                           Pacer&);
 #if defined(__SSE2__)
 template Planned PlanGather<Sse2Scan>(const TextLines&, const std::vector<Range>&, std::string_view,
-                                      std::size_t, std::size_t, unsigned, Pacer&);
+                                      std::size_t, GatherMemory, unsigned, Pacer&);
 #endif
 
 }  // namespace tabulon::detail

@@ -13,16 +13,22 @@
 
 namespace tabulon::detail {
 
-// How many lines each of `ranges` ranges may keep for a gather in `sections` sections produced
-// by `threads` threads, so that all it allocates stays within `budget`.
-std::size_t GatherLineLimit(std::size_t budget, std::size_t sections, std::size_t ranges,
-                            unsigned threads);
+// How a gather shares its memory budget.
+struct GatherMemory {
+    std::size_t slice = 0;      // output bytes collected before a write; two slices per thread
+    std::size_t lineLimit = 0;  // lines each range may keep
+};
 
-// Plans a gather; gives up (no plan) once a range of the text has more than `lineLimit` kept
-// lines.
+// The memory of a gather in `sections` sections of `ranges` ranges, produced by `threads`
+// threads, so that all it allocates stays within `budget`.
+GatherMemory GatherMemoryWithin(std::size_t budget, std::size_t sections, std::size_t ranges,
+                                unsigned threads);
+
+// Plans a gather; gives up (no plan) once a range of the text has more than `memory.lineLimit`
+// kept lines.
 template <class Scan>
 Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
-                   std::string_view delimiter, std::size_t columns, std::size_t lineLimit,
+                   std::string_view delimiter, std::size_t columns, GatherMemory memory,
                    unsigned threads, Pacer& pacer);
 
 }  // namespace tabulon::detail

@@ -70,16 +70,15 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
     if (strategy == Strategy::Gather ||
         (strategy == Strategy::Automatic &&
          EstimatedLines<Scan>(lines, pacer) <= columns * kGatherLinesPerColumn)) {
-        std::size_t lineLimit = GatherLineLimit(
+        GatherMemory memory = GatherMemoryWithin(
             limits.memoryBudget, std::min(ranges.size(), columns), ranges.size(), share.threads);
         if (strategy == Strategy::Automatic) {
             // One that turns out far taller than its start showed turns to scatter once its line
             // count shows it; what was planned by then is small next to the rest.
-            lineLimit =
-                std::min(lineLimit, 2 * columns * kGatherLinesPerColumn / ranges.size() + 1);
+            memory.lineLimit =
+                std::min(memory.lineLimit, 2 * columns * kGatherLinesPerColumn / ranges.size() + 1);
         }
-        planned =
-            PlanGather<Scan>(lines, ranges, delimiter, columns, lineLimit, share.threads, pacer);
+        planned = PlanGather<Scan>(lines, ranges, delimiter, columns, memory, share.threads, pacer);
         if (!planned.plan && strategy == Strategy::Gather) {
             throw Failure("Out of memory");
         }

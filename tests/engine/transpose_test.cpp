@@ -187,7 +187,7 @@ TEST(TransposeBusySink, shouldWriteEveryByteOnceWhenWritesHaveToWaitTheirTurn) {
         Strategy strategy;
     };
     // Outputs of several staging slices per output section or line, so slices are kept back;
-    // the budget keeps scatter's slices to a few tens of kilobytes.
+    // the budget keeps the slices to tens or hundreds of kilobytes.
     const Shape shapes[] = {{"wide, gathered", 30, 30000, Strategy::Gather},
                             {"tall, scattered", 100000, 16, Strategy::Scatter}};
     for (const Shape& shape : shapes) {
@@ -218,7 +218,8 @@ TEST(TransposeBusySink, shouldWriteEveryByteOnceWhenWritesHaveToWaitTheirTurn) {
 
 TEST(TransposeBusySink, shouldGatherFieldsOnBothSidesOf16BytesIntoKeptSlicesIntact) {
     // Output lines of 3,000 fields, most just over 16 bytes and some under: gather's staging
-    // fills mid-line, in and around the longer fields, while slices are kept back for later.
+    // fills mid-line, in and around the longer fields, while slices are kept back for later. The
+    // budget keeps the slices far smaller than the output.
     std::mt19937 random(1213);
     std::string text;
     for (int line = 0; line < 3000; ++line) {
@@ -237,7 +238,8 @@ TEST(TransposeBusySink, shouldGatherFieldsOnBothSidesOf16BytesIntoKeptSlicesInta
         for (const unsigned threads : kThreadCounts) {
             Pacer pacer;
             const TransposedText result = detail::Transpose<FastScan>(
-                lines, delimiter, Strategy::Gather, pacer, {.threads = threads});
+                lines, delimiter, Strategy::Gather, pacer,
+                {.memoryBudget = std::size_t{2} << 20, .threads = threads});
             OftenBusySink sink(result.size());
             result.WriteTo(sink, pacer);
             ASSERT_EQ(sink.bytes, expected)
