@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
         // Brought in and written out a piece at a time, as fast as the mapping allows.
         constexpr std::size_t kPiece = std::size_t{8} << 20;
         tabulon::ReplaceFile(
-            argv[2],
+            argv[2], bytes.size(),
             [&](tabulon::ByteSink& sink) {
                 for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
                     bytes.Prefetch(at, kPiece);

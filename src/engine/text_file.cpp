@@ -12,14 +12,14 @@ TextLines ReadTextLines(const std::string& path, const YieldFunction& yield) {
 void WriteTextFile(std::string_view text, const std::string& path, const YieldFunction& yield) {
     Pacer pacer(yield);
     ReplaceFile(
-        path, [&](ByteSink& sink) { sink.WriteAt(0, text); }, pacer);
+        path, text.size(), [&](ByteSink& sink) { sink.WriteAt(0, text); }, pacer);
 }
 
 void WriteTextFile(const TransposedText& text, const std::string& path,
                    const YieldFunction& yield) {
     Pacer pacer(yield);
     ReplaceFile(
-        path, [&](ByteSink& sink) { text.WriteTo(sink, pacer); }, pacer);
+        path, text.size(), [&](ByteSink& sink) { text.WriteTo(sink, pacer); }, pacer);
 }
 
 }  // namespace tabulon

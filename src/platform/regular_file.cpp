@@ -1,7 +1,9 @@
 #include "platform/regular_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -136,6 +138,34 @@ private:
     std::atomic<unsigned> writers_{0};
 };
 
+// Takes the disk room for `size` bytes of the open file `fd` at once, a piece at a time with a
+// chance to yield between pieces (16 GiB take some 30 ms). Writes into room taken ahead cost the
+// kernel far less than writes that find room page by page (110 MB on ext4: 14 instead of 23 ms,
+// and 20 instead of 31 ms from two threads). Not on tmpfs, where the room is memory that would
+// be zeroed only to be overwritten; nor where the file system cannot take room ahead, where the
+// writes find it as they go.
+void Reserve(int fd, std::uint64_t size, const std::string& path, Pacer& pacer) {
+    struct statfs system {};
+    if (::fstatfs(fd, &system) == 0 && system.f_type == TMPFS_MAGIC) {
+        return;
+    }
+    constexpr std::uint64_t kPiece = std::uint64_t{1} << 30;
+    for (std::uint64_t at = 0; at < size; at += kPiece) {
+        if (at != 0) {
+            pacer.Poll();
+        }
+        const std::uint64_t length = std::min(kPiece, size - at);
+        while (::fallocate(fd, 0, static_cast<off_t>(at), static_cast<off_t>(length)) != 0) {
+            if (errno == EOPNOTSUPP || errno == ENOSYS) {
+                return;
+            }
+            if (errno != EINTR) {
+                ThrowSystemError(errno, path);
+            }
+        }
+    }
+}
+
 // A link is written through, as opening it for writing would, so the link itself survives.
 std::string ResolveLink(const std::string& path) {
     struct stat status {};
@@ -234,8 +264,8 @@ ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer) {
     return buffer;
 }
 
-void ReplaceFile(const std::string& path, const std::function<void(ByteSink&)>& produce,
-                 Pacer& pacer) {
+void ReplaceFile(const std::string& path, std::uint64_t size,
+                 const std::function<void(ByteSink&)>& produce, Pacer& pacer) {
     const std::string target = ResolveLink(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
@@ -253,6 +283,7 @@ void ReplaceFile(const std::string& path, const std::function<void(ByteSink&)>& 
     if (exists) {
         ::fchmod(file.Get(), existing.st_mode & 07777);
     }
+    Reserve(file.Get(), size, target, pacer);
     FileSink sink(file.Get(), target, pacer);
     produce(sink);
     if (file.Close() != 0) {

@@ -1,6 +1,7 @@
 // Whole-file reading and crash-safe replacing of regular files, with errors in plain words.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -15,11 +16,13 @@ namespace tabulon {
 // FIFO, socket or device fails at once instead of blocking or reading without end.
 ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer);
 
-// Creates or replaces `path` with what `produce` writes into the sink it is given. The bytes go
-// to a temporary file in the same folder that is renamed over `path` only when all went well,
-// so a failed write neither leaves a truncated file nor destroys the file that was there. The
-// sink may be written from several threads; only the calling thread's writes tick the pacer.
-void ReplaceFile(const std::string& path, const std::function<void(ByteSink&)>& produce,
-                 Pacer& pacer);
+// Creates or replaces `path` with the `size` bytes that `produce` writes into the sink it is
+// given. The bytes go to a temporary file in the same folder that is renamed over `path` only
+// when all went well, so a failed write neither leaves a truncated file nor destroys the file
+// that was there. Their room on the disk is taken before any is written, where the file system
+// allows, so a disk too full for them fails before the work starts. The sink may be written
+// from several threads; only the calling thread's writes tick the pacer.
+void ReplaceFile(const std::string& path, std::uint64_t size,
+                 const std::function<void(ByteSink&)>& produce, Pacer& pacer);
 
 }  // namespace tabulon

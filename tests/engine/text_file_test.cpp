@@ -3,14 +3,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -275,9 +278,10 @@ TEST(WriteTextFile, shouldStopEveryThreadAndLeaveNoTemporaryWhenAYieldEndsTheWri
         // Written as WriteTextFile does, with a pacer that yields at its first look at the clock.
         Pacer pacer(closeAtOnce, std::chrono::milliseconds(0));
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_THROW(ReplaceFile(
-                         target, [&](ByteSink& sink) { result.WriteTo(sink, pacer); }, pacer),
-                     Closed);
+        EXPECT_THROW(
+            ReplaceFile(
+                target, result.size(), [&](ByteSink& sink) { result.WriteTo(sink, pacer); }, pacer),
+            Closed);
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(yields, 1);
         EXPECT_EQ(ReadBytes(target), "the old result");
@@ -299,7 +303,7 @@ TEST(ReplaceFile, shouldRefuseToWriteAtOnceOnlyWhileAnotherWriteIsUnderWay) {
         },
         std::chrono::milliseconds(0));
     ReplaceFile(
-        folder / "out.csv",
+        folder / "out.csv", large.size() + 1,
         [&](ByteSink& sink) {
             writing = &sink;
             sink.WriteAt(0, large);
@@ -379,17 +383,57 @@ TEST(WriteTextFile, shouldRefuseAReadOnlyFolderOrFileAndLeaveThemAsTheyWere) {
     EXPECT_EQ(ReadBytes(readOnly), "keep me");
 }
 
+// Runs `body` in a child process whose files may grow to 64 KiB at most, as if the disk had no
+// more room, and returns what `body` returned there.
+std::string WithRoomFor64KiB(const std::function<std::string()>& body) {
+    return test::RunInChildProcess([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{rlim_t{64} * 1024, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return body();
+    });
+}
+
+bool OnTmpfs(const std::string& path) {
+    struct statfs system {};
+    return ::statfs(path.c_str(), &system) == 0 && system.f_type == TMPFS_MAGIC;
+}
+
+TEST(WriteTextFile, shouldFailBeforeProducingAnythingWhenTheDiskHasNoRoomForTheResult) {
+    TemporaryFolder folder;
+    if (OnTmpfs(folder.Path())) {
+        GTEST_SKIP() << "tmpfs takes no room ahead: its writes fail as they go";
+    }
+    const std::string target = folder / "out.csv";
+    WriteBytes(target, "the old result");
+    const std::string outcome = WithRoomFor64KiB([&] {
+        bool produced = false;
+        Pacer pacer;
+        const std::string failure = FailureOf([&] {
+            ReplaceFile(
+                target, std::uint64_t{1} << 20, [&](ByteSink&) { produced = true; }, pacer);
+        });
+        return produced ? failure + ", after producing" : failure;
+    });
+    EXPECT_EQ(outcome, "Disk full");
+    EXPECT_EQ(ReadBytes(target), "the old result");
+    EXPECT_EQ(ListNames(folder.Path()), "out.csv");
+}
+
 TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenTheWriteFailsMidway) {
     TemporaryFolder folder;
     const std::string target = folder / "out.csv";
     WriteBytes(target, "the old result");
     const std::string bigText(1 << 20, 'x');
-    // A file size limit makes the write fail partway, as a full disk would.
-    const std::string failure = test::RunInChildProcess([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t{64} * 1024, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        return FailureOf([&] { WriteTextFile(bigText, target); });
+    // Room is taken for the first 64 KiB only, so the writes past them fail partway, as they do
+    // on a disk that takes no room ahead once it is full.
+    const std::string failure = WithRoomFor64KiB([&] {
+        Pacer pacer;
+        return FailureOf([&] {
+            ReplaceFile(
+                target, std::uint64_t{64} << 10, [&](ByteSink& sink) { sink.WriteAt(0, bigText); },
+                pacer);
+        });
     });
     EXPECT_EQ(failure, "Disk full");
     EXPECT_EQ(ReadBytes(target), "the old result");
