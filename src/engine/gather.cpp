@@ -398,8 +398,7 @@ std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
 GatherMemory GatherMemoryWithin(std::size_t budget, std::size_t sections, std::size_t ranges,
                                 unsigned threads) {
     GatherMemory memory;
-    memory.slice =
-        std::clamp(budget / kStagingShare / (2 * threads), kSmallestSlice, kLargestSlice);
+    memory.slice = std::clamp(budget / kStagingShare / 2 / threads, kSmallestSlice, kLargestSlice);
     const std::size_t fixed = memory.slice * 2 * threads;
     memory.lineLimit =
         budget > fixed ? (budget - fixed) / GatherBytesPerLine(sections, threads) / ranges : 0;
