@@ -139,14 +139,15 @@ private:
 };
 
 // Takes the disk room for `size` bytes of the open file `fd` at once, a piece at a time with a
-// chance to yield between pieces (16 GiB take some 30 ms). Writes into room taken ahead cost the
-// kernel far less than writes that find room page by page (110 MB on ext4: 14 instead of 23 ms,
-// and 20 instead of 31 ms from two threads). Not on tmpfs, where the room is memory that would
-// be zeroed only to be overwritten; nor where the file system cannot take room ahead, where the
-// writes find it as they go.
+// chance to yield between pieces (16 GiB take some 30 ms). On ext4, writes into room taken ahead
+// cost the kernel far less than writes that find room page by page (110 MB: 14 instead of 23
+// ms, and 20 instead of 31 ms from two threads). Elsewhere the writes find room as they go:
+// tmpfs would zero memory only to overwrite it, and on other file systems (copy-on-write,
+// compressing, over the network) room taken ahead may cost more than it saves or change how
+// the file is stored.
 void Reserve(int fd, std::uint64_t size, const std::string& path, Pacer& pacer) {
     struct statfs system {};
-    if (::fstatfs(fd, &system) == 0 && system.f_type == TMPFS_MAGIC) {
+    if (::fstatfs(fd, &system) != 0 || system.f_type != EXT4_SUPER_MAGIC) {
         return;
     }
     constexpr std::uint64_t kPiece = std::uint64_t{1} << 30;

@@ -19,9 +19,9 @@ ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer);
 // Creates or replaces `path` with the `size` bytes that `produce` writes into the sink it is
 // given. The bytes go to a temporary file in the same folder that is renamed over `path` only
 // when all went well, so a failed write neither leaves a truncated file nor destroys the file
-// that was there. Their room on the disk is taken before any is written, where the file system
-// allows, so a disk too full for them fails before the work starts. The sink may be written
-// from several threads; only the calling thread's writes tick the pacer.
+// that was there. On ext4 their room on the disk is taken before any is written, so a disk
+// too full for them fails before the work starts. The sink may be written from several
+// threads; only the calling thread's writes tick the pacer.
 void ReplaceFile(const std::string& path, std::uint64_t size,
                  const std::function<void(ByteSink&)>& produce, Pacer& pacer);
 

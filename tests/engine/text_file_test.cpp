@@ -394,15 +394,15 @@ std::string WithRoomFor64KiB(const std::function<std::string()>& body) {
     });
 }
 
-bool OnTmpfs(const std::string& path) {
+bool OnExt4(const std::string& path) {
     struct statfs system {};
-    return ::statfs(path.c_str(), &system) == 0 && system.f_type == TMPFS_MAGIC;
+    return ::statfs(path.c_str(), &system) == 0 && system.f_type == EXT4_SUPER_MAGIC;
 }
 
 TEST(WriteTextFile, shouldFailBeforeProducingAnythingWhenTheDiskHasNoRoomForTheResult) {
     TemporaryFolder folder;
-    if (OnTmpfs(folder.Path())) {
-        GTEST_SKIP() << "tmpfs takes no room ahead: its writes fail as they go";
+    if (!OnExt4(folder.Path())) {
+        GTEST_SKIP() << "room is taken ahead on ext4 only; elsewhere the writes fail as they go";
     }
     const std::string target = folder / "out.csv";
     WriteBytes(target, "the old result");
