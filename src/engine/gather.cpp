@@ -23,8 +23,10 @@ constexpr std::size_t kSmallestSlice = std::size_t{4} << 10;
 // The share of the memory budget that staging may take at most; the rest is for cursors.
 constexpr std::size_t kStagingShare = 8;
 
-// How many lines ahead gather fetches the next field.
-constexpr std::size_t kFetchAhead = 8;
+// How many lines ahead gather fetches the next field. Measured without writing, two threads:
+// 16 lines ahead took 0.83-0.86 of the time of 8 on 16,000 and 32,000 lines, and the same on
+// 20 to 4,000 lines; 4 and 24 did no better.
+constexpr std::size_t kFetchAhead = 16;
 
 // Gather makes room in its staging for this many short fields at a time.
 constexpr std::size_t kFieldsPerRoom = 1024;
