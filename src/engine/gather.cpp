@@ -28,8 +28,15 @@ constexpr std::size_t kStagingShare = 8;
 // 20 to 4,000 lines; 4 and 24 did no better.
 constexpr std::size_t kFetchAhead = 16;
 
-// Gather makes room in its staging for this many short fields at a time.
+// Gather makes room in its staging for this many short fields at a time, or as many as a slice
+// holds.
 constexpr std::size_t kFieldsPerRoom = 1024;
+
+template <class Separator>
+std::size_t FieldsPerRoom(const Separator& separator, std::size_t capacity) {
+    const std::size_t each = RoomPerField(separator);
+    return each == 0 ? kFieldsPerRoom : std::clamp<std::size_t>(capacity / each, 1, kFieldsPerRoom);
+}
 
 // Reads one line's fields in order, each found among the kShort bytes it starts with: the bytes
 // that are copied when it is short, so a short field is read once.
@@ -314,8 +321,9 @@ private:
             section + 1 < sections_.first.size() ? sections_.first[section + 1] : sections_.columns;
         std::vector<LineCursor<Scan>> cursors = CursorsFor(section);
         ByteBuffer buffer(2 * slice_);
-        Staging staging(buffer.data(), buffer.data() + slice_, slice_ - 2 * kWideCopy,
-                        sectionOffsets_[section]);
+        const std::size_t capacity = slice_ - 2 * kWideCopy;
+        Staging staging(buffer.data(), buffer.data() + slice_, capacity, sectionOffsets_[section]);
+        const std::size_t fieldsPerRoom = FieldsPerRoom(delimiter, capacity);
         auto nextLineLength = std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
         for (std::size_t column = first; column < last; ++column) {
             // Cursors over lost bytes no longer agree with the line lengths: stop (the caller
@@ -327,9 +335,9 @@ private:
             const bool lineEnds =
                 nextLineLength != lineLengths_.end() && *nextLineLength == column + 1;
             if (lineEnds) {
-                EmitColumn<true>(cursors, delimiter, staging, sink);
+                EmitColumn<true>(cursors, delimiter, fieldsPerRoom, staging, sink);
             } else {
-                EmitColumn<false>(cursors, delimiter, staging, sink);
+                EmitColumn<false>(cursors, delimiter, fieldsPerRoom, staging, sink);
             }
             // Lines that just gave their last field drop out, so ragged input costs no more
             // than its fields; the known line lengths say when that happens.
@@ -348,7 +356,7 @@ private:
     // field of some line.
     template <bool kLineEnds, class Separator>
     static void EmitColumn(std::vector<LineCursor<Scan>>& lines, const Separator delimiter,
-                           Staging& staging, ByteSink& sink) {
+                           std::size_t fieldsPerRoom, Staging& staging, ByteSink& sink) {
         // Plain locals: stores through the position could alias anything reached through
         // members.
         LineCursor<Scan>* cursor = lines.data();
@@ -360,7 +368,7 @@ private:
         ++cursor;
         while (cursor < end) {
             const std::size_t fields =
-                std::min(kFieldsPerRoom, static_cast<std::size_t>(end - cursor));
+                std::min(fieldsPerRoom, static_cast<std::size_t>(end - cursor));
             const std::size_t room = fields * RoomPerField(delimiter);
             staging.MakeRoom(position, room, sink);
             LineCursor<Scan>* const roomEnd = cursor + fields;

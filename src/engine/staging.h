@@ -137,8 +137,8 @@ public:
     }
 
     // Makes room for `bytes` more at `position`, this staging's own, handing the slice over
-    // when it has less; `bytes` is at most half the slice. A hot loop makes room once for many
-    // short fields and appends them with AppendInRoom, which then needs no check of its own.
+    // when it has less; `bytes` is at most the slice's capacity. A hot loop makes room once for
+    // many short fields and appends them with AppendInRoom, which then needs no check of its own.
     void MakeRoom(Position& position, std::size_t bytes, ByteSink& sink) {
         if (bytes > Distance(position.to, position.end)) [[unlikely]] {
             MoveTo(position);

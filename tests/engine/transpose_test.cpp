@@ -249,6 +249,31 @@ TEST(TransposeBusySink, shouldGatherFieldsOnBothSidesOf16BytesIntoKeptSlicesInta
     }
 }
 
+TEST(TransposeBusySink, shouldGatherOutputLinesManyTimesLongerThanTheSmallestSlices) {
+    // A budget so small that gather's slices are a few kilobytes, and 1,000 fields of 16 bytes
+    // per output line: a line takes four slices or more, and their neighbours are kept back.
+    std::string text;
+    for (int line = 0; line < 1000; ++line) {
+        for (int field = 0; field < 3; ++field) {
+            text += std::to_string(1000000000000000 + line * 3 + field);
+            text += field < 2 ? ',' : '\n';
+        }
+    }
+    const TextLines lines = TextLines::FromText(text);
+    for (const std::string delimiter : {",", "; "}) {
+        const std::string expected = NaiveTranspose(text, delimiter);
+        for (const std::size_t budget : {std::size_t{128} << 10, std::size_t{256} << 10}) {
+            Pacer pacer;
+            const TransposedText result = detail::Transpose<FastScan>(
+                lines, delimiter, Strategy::Gather, pacer, {.memoryBudget = budget, .threads = 1});
+            OftenBusySink sink(result.size());
+            result.WriteTo(sink, pacer);
+            ASSERT_EQ(sink.bytes, expected) << "delimiter: " << delimiter << ", budget: " << budget;
+            EXPECT_GT(sink.refused, 0U) << "delimiter: " << delimiter << ", budget: " << budget;
+        }
+    }
+}
+
 TEST(TransposeYield, shouldYieldByTimeNotPerField) {
     std::string text;
     for (int line = 0; line < 2000; ++line) {
