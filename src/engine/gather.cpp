@@ -325,29 +325,39 @@ private:
         Staging staging(buffer.data(), buffer.data() + slice_, capacity, sectionOffsets_[section]);
         const std::size_t fieldsPerRoom = FieldsPerRoom(delimiter, capacity);
         auto nextLineLength = std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
-        for (std::size_t column = first; column < last; ++column) {
+        for (std::size_t column = first; column < last;) {
             // Cursors over lost bytes no longer agree with the line lengths: stop (the caller
             // fails the result) before one is asked for a field past its end.
             if (lines_.Damaged()) {
                 return;
             }
             const std::uint64_t before = staging.Produced();
-            const bool lineEnds =
-                nextLineLength != lineLengths_.end() && *nextLineLength == column + 1;
-            if (lineEnds) {
+            // The next output line in which some line gives its last field.
+            const std::size_t lineEnds =
+                nextLineLength != lineLengths_.end() ? *nextLineLength - 1 : last;
+            if (column == lineEnds) {
                 EmitColumn<true>(cursors, delimiter, fieldsPerRoom, staging, sink);
-            } else {
-                EmitColumn<false>(cursors, delimiter, fieldsPerRoom, staging, sink);
-            }
-            // Lines that just gave their last field drop out, so ragged input costs no more
-            // than its fields; the known line lengths say when that happens.
-            if (lineEnds) {
+                staging.AppendLineEnd(sink);
+                // Lines that just gave their last field drop out, so ragged input costs no
+                // more than its fields; the known line lengths say when that happens.
                 std::erase_if(cursors,
                               [](const LineCursor<Scan>& line) { return line.Finished(); });
                 ++nextLineLength;
+                ++column;
+            } else {
+                const std::size_t count =
+                    std::min({ShortColumnsPerRoom(cursors.size(), delimiter, fieldsPerRoom),
+                              lineEnds - column, last - column});
+                if (count > 1) {
+                    EmitShortColumns(cursors, count, delimiter, staging, sink);
+                    column += count;
+                } else {
+                    EmitColumn<false>(cursors, delimiter, fieldsPerRoom, staging, sink);
+                    staging.AppendLineEnd(sink);
+                    ++column;
+                }
             }
             pacer.Tick(static_cast<std::size_t>(staging.Produced() - before));
-            staging.AppendLineEnd(sink);
         }
         staging.Flush(sink);
     }
@@ -382,6 +392,50 @@ private:
                 staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(),
                                      room, sink);
             }
+        }
+        staging.MoveTo(position);
+    }
+
+    // What an output line of `fields` short fields takes of a room, its line end included.
+    template <class Separator>
+    static std::size_t ShortLineRoom(std::size_t fields, const Separator& delimiter) {
+        return RoomPerField(NoSeparator{}) + (fields - 1) * RoomPerField(delimiter) + 2;
+    }
+
+    // How many output lines of `fields` fields fit in one room; 0 when the delimiter is too long
+    // for rooms.
+    template <class Separator>
+    static std::size_t ShortColumnsPerRoom(std::size_t fields, const Separator& delimiter,
+                                           std::size_t fieldsPerRoom) {
+        return fieldsPerRoom * RoomPerField(delimiter) / ShortLineRoom(fields, delimiter);
+    }
+
+    // Appends `count` output lines, in none of which a line gives its last field, with one room
+    // made for them all: where output lines are short, making room and ending each line on its
+    // own would take as long as its fields.
+    template <class Separator>
+    static void EmitShortColumns(std::vector<LineCursor<Scan>>& lines, std::size_t count,
+                                 const Separator delimiter, Staging& staging, ByteSink& sink) {
+        LineCursor<Scan>* const begin = lines.data();
+        LineCursor<Scan>* const end = begin + lines.size();
+        LineCursor<Scan>* const lastFetching = end - std::min(kFetchAhead, lines.size());
+        const std::size_t room = count * ShortLineRoom(lines.size(), delimiter);
+        Staging::Position position = staging.Here();
+        staging.MakeRoom(position, room, sink);
+        for (std::size_t column = 0; column < count; ++column) {
+            LineCursor<Scan>* cursor = begin;
+            staging.AppendInRoom(position, NoSeparator{}, cursor->template NextField<false>(), room,
+                                 sink);
+            for (++cursor; cursor < lastFetching; ++cursor) {
+                cursor[kFetchAhead].FetchAhead();
+                staging.AppendInRoom(position, delimiter, cursor->template NextField<false>(), room,
+                                     sink);
+            }
+            for (; cursor < end; ++cursor) {
+                staging.AppendInRoom(position, delimiter, cursor->template NextField<false>(), room,
+                                     sink);
+            }
+            Staging::PutLineEnd(position);
         }
         staging.MoveTo(position);
     }

@@ -161,6 +161,13 @@ public:
         position.to += field.size();
     }
 
+    // Appends CR LF at `position`, where room was made for it.
+    static void PutLineEnd(Position& position) {
+        position.to[0] = '\r';
+        position.to[1] = '\n';
+        position.to += 2;
+    }
+
     void AppendLineEnd(ByteSink& sink) {
         if (Distance(to_, end_) < 2) [[unlikely]] {
             HandOver(sink);

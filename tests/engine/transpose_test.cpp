@@ -217,34 +217,48 @@ TEST(TransposeBusySink, shouldWriteEveryByteOnceWhenWritesHaveToWaitTheirTurn) {
 }
 
 TEST(TransposeBusySink, shouldGatherFieldsOnBothSidesOf16BytesIntoKeptSlicesIntact) {
-    // Output lines of 3,000 fields, most just over 16 bytes and some under: gather's staging
-    // fills mid-line, in and around the longer fields, while slices are kept back for later. The
-    // budget keeps the slices far smaller than the output.
+    // Output lines of 3,000 fields, and of 12 fields, which go out many at a time; most fields
+    // just over 16 bytes and some under, and a third of the lines shorter than the first, so
+    // some output lines end early: gather's staging fills mid-line, in and around the longer
+    // fields, while slices are kept back for later. The budget keeps the slices far smaller than
+    // the output.
+    struct Shape {
+        int lines;
+        int fields;
+    };
     std::mt19937 random(1213);
-    std::string text;
-    for (int line = 0; line < 3000; ++line) {
-        for (int field = 0; field < 12; ++field) {
-            if (field != 0) {
-                text += ',';
+    for (const Shape shape : {Shape{3000, 12}, Shape{12, 3000}}) {
+        std::string text;
+        for (int line = 0; line < shape.lines; ++line) {
+            const int fields = line == 0 || random() % 3 != 0
+                                   ? shape.fields
+                                   : 1 + static_cast<int>(random() % shape.fields);
+            for (int field = 0; field < fields; ++field) {
+                if (field != 0) {
+                    text += ',';
+                }
+                text.append(random() % 4 == 0 ? random() % 17 : 17 + random() % 30,
+                            static_cast<char>('a' + (line + field) % 26));
             }
-            text.append(random() % 4 == 0 ? random() % 17 : 17 + random() % 30,
-                        static_cast<char>('a' + (line + field) % 26));
+            text += line % 3 == 0 ? "\r\n" : "\n";
         }
-        text += line % 3 == 0 ? "\r\n" : "\n";
-    }
-    const TextLines lines = TextLines::FromText(text);
-    for (const std::string delimiter : {"", ",", "; ", "a long delimiter text!"}) {
-        const std::string expected = NaiveTranspose(text, delimiter);
-        for (const unsigned threads : kThreadCounts) {
-            Pacer pacer;
-            const TransposedText result = detail::Transpose<FastScan>(
-                lines, delimiter, Strategy::Gather, pacer,
-                {.memoryBudget = std::size_t{2} << 20, .threads = threads});
-            OftenBusySink sink(result.size());
-            result.WriteTo(sink, pacer);
-            ASSERT_EQ(sink.bytes, expected)
-                << "delimiter: " << delimiter << ", threads: " << threads;
-            EXPECT_GT(sink.refused, 0U) << "delimiter: " << delimiter << ", threads: " << threads;
+        const TextLines lines = TextLines::FromText(text);
+        for (const std::string delimiter : {"", ",", "; ", "a long delimiter text!"}) {
+            const std::string expected = NaiveTranspose(text, delimiter);
+            for (const unsigned threads : kThreadCounts) {
+                Pacer pacer;
+                const TransposedText result = detail::Transpose<FastScan>(
+                    lines, delimiter, Strategy::Gather, pacer,
+                    {.memoryBudget = std::size_t{2} << 20, .threads = threads});
+                OftenBusySink sink(result.size());
+                result.WriteTo(sink, pacer);
+                ASSERT_EQ(sink.bytes, expected)
+                    << "lines: " << shape.lines << ", delimiter: " << delimiter
+                    << ", threads: " << threads;
+                EXPECT_GT(sink.refused, 0U)
+                    << "lines: " << shape.lines << ", delimiter: " << delimiter
+                    << ", threads: " << threads;
+            }
         }
     }
 }

@@ -47,12 +47,14 @@ std::vector<std::string> NaiveLines(const std::string& text) {
 }  // namespace
 
 std::string NaiveTranspose(const std::string& text, const std::string& delimiter) {
-    const std::vector<std::string> lines = NaiveLines(text);
-    const std::size_t columns = NaiveSplit(lines[0]).size();
+    std::vector<std::vector<std::string>> lines;
+    for (const std::string& line : NaiveLines(text)) {
+        lines.push_back(NaiveSplit(line));
+    }
+    const std::size_t columns = lines[0].size();
     std::string result;
     for (std::size_t j = 0; j < columns; ++j) {
-        for (const std::string& line : lines) {
-            const std::vector<std::string> fields = NaiveSplit(line);
+        for (const std::vector<std::string>& fields : lines) {
             if (fields.size() > j) {
                 result += fields[j] + delimiter;
             }

@@ -1,5 +1,5 @@
-// A deliberately simple transposition: it splits every line again for every output line. Slow,
-// but plainly right; the engine is checked against it.
+// A deliberately simple transposition: every line split into fields as strings, then each
+// output line joined from them. Slow, but plainly right; the engine is checked against it.
 #pragma once
 
 #include <string>
