@@ -26,10 +26,16 @@ std::size_t TextLines::CountLines(std::size_t limit) const {
     std::size_t lineFeeds = 0;
     // A first line of gigabytes is counted piece by piece, yielding between the pieces.
     Pacer pacer(yield_);
-    for (std::size_t at = 0; at < size && lineFeeds < limit; at += kChunk) {
+    std::size_t at = 0;
+    for (; at < size && lineFeeds + 1 < limit; at += kChunk) {
         bytes_.Prefetch(at, kChunk);
         lineFeeds += FastScan::Count(bytes_.data() + at, std::min(kChunk, size - at), '\n');
         pacer.Tick(kChunk);
+    }
+    // Bytes after the line feed that ends line limit - 1 start line `limit`, so whether there is
+    // a second line takes reading only the first.
+    if (at < size) {
+        return limit;
     }
     // A last line without a terminator counts too; so does the one empty line of an empty file.
     const bool terminated = size > 0 && bytes_.data()[size - 1] == '\n';

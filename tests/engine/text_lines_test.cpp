@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ TEST_P(TextLinesCase, shouldCutAtLineFeedsDroppingTheCarriageReturnBefore) {
     const std::vector<std::string> got(lines.begin(), lines.end());
     EXPECT_EQ(got, GetParam().lines);
     EXPECT_EQ(lines.CountLines(), GetParam().lines.size());
+    for (std::size_t limit = 0; limit <= GetParam().lines.size() + 1; ++limit) {
+        EXPECT_EQ(lines.CountLines(limit), std::min(limit, GetParam().lines.size()))
+            << "limit: " << limit;
+    }
 }
 
 const LinesCase kLinesCases[] = {
@@ -54,6 +59,20 @@ TEST(TextLines, shouldCountLinesOfALargeTextExactly) {
     EXPECT_EQ(TextLines::FromText(text + "tail").CountLines(), 10001u);
     EXPECT_EQ(TextLines::FromText(text).CountLines(2), 2u);
     EXPECT_EQ(TextLines::FromText("only").CountLines(2), 1u);
+}
+
+TEST(TextLines, shouldTellALineAfterALongFirstLineWherePiecesOfCountingEnd) {
+    // Lines are counted 64 KiB at a time: first lines that end just before, at and just after
+    // the end of such a piece, alone or followed by a line.
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    for (const std::size_t length : {kPiece - 2, kPiece - 1, kPiece, 3 * kPiece - 1}) {
+        const std::string first = std::string(length, 'x') + "\n";
+        EXPECT_EQ(TextLines::FromText(first).CountLines(2), 1u) << length;
+        EXPECT_EQ(TextLines::FromText(first + "\n").CountLines(2), 2u) << length;
+        EXPECT_EQ(TextLines::FromText(first + "y").CountLines(2), 2u) << length;
+        EXPECT_EQ(TextLines::FromText(first + "y\nz").CountLines(3), 3u) << length;
+        EXPECT_EQ(TextLines::FromText(first + "y\n").CountLines(3), 2u) << length;
+    }
 }
 
 }  // namespace
