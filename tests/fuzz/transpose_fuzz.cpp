@@ -1,17 +1,19 @@
 // Feeds arbitrary bytes and delimiters through every strategy and scanner, with one thread or
 // several and with a memory budget small enough to change the plan, and compares each result
 // with the naive reference. Input: one byte of options, the delimiter, then the text:
-//   options bits 0-1: threads (1, 2, 3, 5); bits 2-4: delimiter length; bit 5: small budget
+//   options bits 0-1: threads (1, 2, 3, 5); bits 2-4: delimiter length; bit 5: small budgets
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "engine/byte_scan.h"
 #include "engine/text_lines.h"
 #include "engine/transpose.h"
 #include "engine/transpose_detail.h"
+#include "platform/failure.h"
 #include "support/naive_transpose.h"
 
 namespace {
@@ -63,6 +65,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        {.memoryBudget = 1 << 20, .threads = limits.threads})
                    .ToString(),
                expected, "small budget");
+        // Slices of a few kilobytes, which one output line may overrun many times; a shape
+        // that cannot be planned in so little may only fail for want of memory.
+        try {
+            Expect(tabulon::TransposeLines(lines, delimiter, {},
+                                           {.memoryBudget = 64 << 10, .threads = limits.threads})
+                       .ToString(),
+                   expected, "smallest budget");
+        } catch (const tabulon::Failure& failure) {
+            if (std::string_view(failure.what()) != "Out of memory") {
+                throw;
+            }
+        }
     }
     return 0;
 }
