@@ -223,17 +223,16 @@ TEST(TransposeBusySink, shouldGatherFieldsOnBothSidesOf16BytesIntoKeptSlicesInta
     // fields, while slices are kept back for later. The budget keeps the slices far smaller than
     // the output.
     struct Shape {
-        int lines;
-        int fields;
+        std::size_t lines;
+        std::size_t fields;
     };
     std::mt19937 random(1213);
     for (const Shape shape : {Shape{3000, 12}, Shape{12, 3000}}) {
         std::string text;
-        for (int line = 0; line < shape.lines; ++line) {
-            const int fields = line == 0 || random() % 3 != 0
-                                   ? shape.fields
-                                   : 1 + static_cast<int>(random() % shape.fields);
-            for (int field = 0; field < fields; ++field) {
+        for (std::size_t line = 0; line < shape.lines; ++line) {
+            const std::size_t fields =
+                line == 0 || random() % 3 != 0 ? shape.fields : 1 + random() % shape.fields;
+            for (std::size_t field = 0; field < fields; ++field) {
                 if (field != 0) {
                     text += ',';
                 }
@@ -267,8 +266,8 @@ TEST(TransposeBusySink, shouldGatherOutputLinesManyTimesLongerThanTheSmallestSli
     // A budget so small that gather's slices are a few kilobytes, and 1,000 fields of 16 bytes
     // per output line: a line takes four slices or more, and their neighbours are kept back.
     std::string text;
-    for (int line = 0; line < 1000; ++line) {
-        for (int field = 0; field < 3; ++field) {
+    for (std::int64_t line = 0; line < 1000; ++line) {
+        for (std::int64_t field = 0; field < 3; ++field) {
             text += std::to_string(1000000000000000 + line * 3 + field);
             text += field < 2 ? ',' : '\n';
         }
