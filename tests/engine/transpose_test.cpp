@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <span>
 #include <string>
@@ -17,12 +15,14 @@
 #include "engine/transpose_detail.h"
 #include "support/case_name.h"
 #include "support/naive_transpose.h"
+#include "support/often_busy_sink.h"
 
 namespace tabulon {
 namespace {
 
 using detail::Strategy;
 using test::NaiveTranspose;
+using test::OftenBusySink;
 
 // Thread counts to run every strategy with: one, as many as this machine's cores, and more.
 constexpr unsigned kThreadCounts[] = {1, 2, 5};
@@ -155,29 +155,6 @@ TEST(TransposeShapes, shouldAgreeOnFilesTallEnoughToSwitchStrategyMidway) {
         }
     }
 }
-
-// A sink that another writer keeps busy every other time it is tried.
-class OftenBusySink : public ByteSink {
-public:
-    explicit OftenBusySink(std::size_t size) : bytes(size, '\0') {}
-    void WriteAt(std::uint64_t offset, std::string_view piece) override {
-        std::memcpy(bytes.data() + offset, piece.data(), piece.size());
-        written += piece.size();
-    }
-    bool TryWriteAt(std::uint64_t offset, std::string_view piece) override {
-        if (tries++ % 2 == 0) {
-            ++refused;
-            return false;
-        }
-        WriteAt(offset, piece);
-        return true;
-    }
-
-    std::string bytes;
-    std::atomic<std::size_t> written{0};
-    std::atomic<std::size_t> tries{0};
-    std::atomic<std::size_t> refused{0};
-};
 
 TEST(TransposeBusySink, shouldWriteEveryByteOnceWhenWritesHaveToWaitTheirTurn) {
     struct Shape {

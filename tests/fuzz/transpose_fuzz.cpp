@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -15,9 +13,9 @@
 #include "engine/text_lines.h"
 #include "engine/transpose.h"
 #include "engine/transpose_detail.h"
-#include "platform/byte_sink.h"
 #include "platform/failure.h"
 #include "support/naive_transpose.h"
+#include "support/often_busy_sink.h"
 
 namespace {
 
@@ -34,31 +32,6 @@ void Expect(const std::string& result, const std::string& expected, const char* 
         std::abort();
     }
 }
-
-// Refuses every other write that may wait, as another thread's write would: producers then keep
-// full slices back while they fill others.
-class TurnTakingSink : public tabulon::ByteSink {
-public:
-    explicit TurnTakingSink(std::size_t size) : bytes(size, '\0') {}
-    void WriteAt(std::uint64_t offset, std::string_view piece) override {
-        std::memcpy(bytes.data() + offset, piece.data(), piece.size());
-    }
-    bool TryWriteAt(std::uint64_t offset, std::string_view piece) override {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        refuse_ = !refuse_;
-        if (refuse_) {
-            return false;
-        }
-        WriteAt(offset, piece);
-        return true;
-    }
-
-    std::string bytes;
-
-private:
-    std::mutex mutex_;
-    bool refuse_ = false;
-};
 
 template <class Scan>
 void CheckStrategies(const TextLines& lines, const std::string& delimiter,
@@ -99,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         try {
             const tabulon::TransposedText result = tabulon::TransposeLines(
                 lines, delimiter, {}, {.memoryBudget = 64 << 10, .threads = limits.threads});
-            TurnTakingSink sink(result.size());
+            tabulon::test::OftenBusySink sink(result.size());
             Pacer pacer;
             result.WriteTo(sink, pacer);
             Expect(sink.bytes, expected, "smallest budget");
