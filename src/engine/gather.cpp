@@ -381,19 +381,30 @@ private:
                 std::min(fieldsPerRoom, static_cast<std::size_t>(end - cursor));
             const std::size_t room = fields * RoomPerField(delimiter);
             staging.MakeRoom(position, room, sink);
-            LineCursor<Scan>* const roomEnd = cursor + fields;
-            LineCursor<Scan>* const fetchingEnd = std::min(roomEnd, lastFetching);
-            for (; cursor < fetchingEnd; ++cursor) {
-                cursor[kFetchAhead].FetchAhead();
-                staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(),
-                                     room, sink);
-            }
-            for (; cursor < roomEnd; ++cursor) {
-                staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(),
-                                     room, sink);
-            }
+            AppendNextFields<kLineEnds>(cursor, cursor + fields, lastFetching, delimiter, room,
+                                        staging, position, sink);
+            cursor += fields;
         }
         staging.MoveTo(position);
+    }
+
+    // Appends the next field of the lines in [cursor, stop), each after the delimiter, where room
+    // was made for `room` bytes; fetches ahead for those before `lastFetching`.
+    template <bool kLineEnds, class Separator>
+    static void AppendNextFields(LineCursor<Scan>* cursor, LineCursor<Scan>* const stop,
+                                 LineCursor<Scan>* const lastFetching, const Separator delimiter,
+                                 std::size_t room, Staging& staging, Staging::Position& position,
+                                 ByteSink& sink) {
+        for (LineCursor<Scan>* const fetchingEnd = std::min(stop, lastFetching);
+             cursor < fetchingEnd; ++cursor) {
+            cursor[kFetchAhead].FetchAhead();
+            staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(), room,
+                                 sink);
+        }
+        for (; cursor < stop; ++cursor) {
+            staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(), room,
+                                 sink);
+        }
     }
 
     // What an output line of `fields` short fields takes of a room, its line end included.
@@ -423,18 +434,10 @@ private:
         Staging::Position position = staging.Here();
         staging.MakeRoom(position, room, sink);
         for (std::size_t column = 0; column < count; ++column) {
-            LineCursor<Scan>* cursor = begin;
-            staging.AppendInRoom(position, NoSeparator{}, cursor->template NextField<false>(), room,
+            staging.AppendInRoom(position, NoSeparator{}, begin->template NextField<false>(), room,
                                  sink);
-            for (++cursor; cursor < lastFetching; ++cursor) {
-                cursor[kFetchAhead].FetchAhead();
-                staging.AppendInRoom(position, delimiter, cursor->template NextField<false>(), room,
-                                     sink);
-            }
-            for (; cursor < end; ++cursor) {
-                staging.AppendInRoom(position, delimiter, cursor->template NextField<false>(), room,
-                                     sink);
-            }
+            AppendNextFields<false>(begin + 1, end, lastFetching, delimiter, room, staging,
+                                    position, sink);
             Staging::PutLineEnd(position);
         }
         staging.MoveTo(position);
