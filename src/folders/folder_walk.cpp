@@ -14,11 +14,11 @@
 #include "platform/file_status.h"
 #include "platform/folder_reader.h"
 #include "platform/paths.h"
+#include "platform/system_path.h"
 
 namespace tabulon {
 namespace {
 
-constexpr qsizetype kLengthLimit = 260;  // folder paths and names must be shorter
 constexpr int kSystemHiddenFolder = attribute::kDirectory | attribute::kSystem | attribute::kHidden;
 constexpr int kSystemHiddenLink = kSystemHiddenFolder | attribute::kReparsePoint;
 
@@ -73,7 +73,7 @@ private:
         // a search of the list per failure.
         QHash<QString, int> removals;
         for (const QString& folder : std::as_const(folders)) {
-            if (!IsFolder(folder) || folder.size() >= kLengthLimit) {
+            if (!IsFolder(folder)) {
                 continue;
             }
             const std::optional<std::string> failure = ListFolder(folder, found);
@@ -111,13 +111,16 @@ private:
         trap_.Step(120, [this] { yield_(); });
         // A link can lead back to a folder met before, an ancestor even; going in again would
         // list the same folders over and over until the paths grew too long.
-        if (entry.name.size() >= kLengthLimit || HasUnsafeChar(entry.name) ||
-            !met_.insert(entry.id).second) {
+        if (HasUnsafeChar(entry.name) || !met_.insert(entry.id).second) {
             return;
         }
         QString path;
         trap_.Step(132, [&] { path = folder + entry.name + Separator(); });
-        trap_.Step(134, [&] { found.append(path); });
+        // Paths of any length are walked; one the system cannot take is reported, not dropped
+        // unseen.
+        if (trap_.Step(124, [&] { RequireWholePathLength(path); })) {
+            trap_.Step(134, [&] { found.append(path); });
+        }
     }
 
     void AppendWalkable(const QStringList& found, QStringList& folders) {

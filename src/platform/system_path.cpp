@@ -1,6 +1,7 @@
 #include "platform/system_path.h"
 
 #include <QFile>
+#include <climits>
 
 #include "platform/failure.h"
 
@@ -13,6 +14,13 @@ QByteArray SystemPath(const QString& path) {
         throw Failure("Bad file name or number");
     }
     return QFile::encodeName(path);
+}
+
+void RequireWholePathLength(const QString& path) {
+    // PATH_MAX counts the terminating NUL.
+    if (SystemPath(path).size() >= PATH_MAX) {
+        throw Failure("Bad file name or number");
+    }
 }
 
 }  // namespace tabulon

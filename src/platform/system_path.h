@@ -12,4 +12,7 @@ bool IsValidPathText(const QString& path);
 // The file system's bytes for `path`; throws Failure for a text IsValidPathText rejects.
 QByteArray SystemPath(const QString& path);
 
+// Throws Failure("Bad file name or number") for a path longer than the system takes whole.
+void RequireWholePathLength(const QString& path);
+
 }  // namespace tabulon

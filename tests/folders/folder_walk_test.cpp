@@ -1,5 +1,6 @@
 // The level-by-level folder walk on real trees: order, what it leaves out, links that lead back,
 // folders that vanish or close meanwhile, and what it reports.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -175,27 +176,81 @@ TEST(GetSubDirectories2016, shouldFollowALinkToAFolderOutsideTheTree) {
     EXPECT_THAT(Walk(root, {"A/"}), ElementsAre("A/", "A/link/", "A/link/inner/"));
 }
 
-TEST(GetSubDirectories2016, shouldStopBelowPathsOf260Characters) {
-    TemporaryFolder root;
-    // Folders of 40 characters, nested until a path reaches the limit.
-    const std::string name(40, 'n');
-    std::string relative = "deep/";
-    std::vector<std::string> chain;
-    while (PathText(root / relative).size() < 260 + 50) {
-        relative += name + "/";
-        chain.push_back(relative);
+// A chain of folders of one name below `top`, made and removed through folder handles, so it
+// may reach deeper than the system takes a whole path.
+class DeepChain {
+public:
+    DeepChain(const std::string& top, std::string name, int depth)
+        : top_(top), name_(std::move(name)), depth_(depth) {
+        int parent = ::open(top.c_str(), O_DIRECTORY | O_RDONLY);
+        for (int level = 0; level < depth_ && parent >= 0; ++level) {
+            ::mkdirat(parent, name_.c_str(), 0700);
+            const int child = ::openat(parent, name_.c_str(), O_DIRECTORY | O_RDONLY);
+            ::close(parent);
+            parent = child;
+        }
+        EXPECT_GE(parent, 0) << "the chain could not be made";
+        ::close(parent);
     }
-    test::MakeTree(root.Path(), {relative});
-    const auto firstTooLong =
-        std::find_if(chain.begin(), chain.end(),
-                     [&](const std::string& path) { return PathText(root / path).size() >= 260; });
-    ASSERT_NE(firstTooLong, chain.end());
-    ASSERT_NE(firstTooLong + 1, chain.end());
+    ~DeepChain() { RemoveBelow(::open(top_.c_str(), O_DIRECTORY | O_RDONLY), depth_); }
 
-    // The first path at the limit is still found; nothing below it is.
-    std::vector<std::string> expected{"deep/"};
-    expected.insert(expected.end(), chain.begin(), firstTooLong + 1);
-    EXPECT_THAT(Walk(root, {"deep/"}), ElementsAreArray(expected));
+    // The chain's folders, top down, relative to `top`, each ending with "/".
+    std::vector<std::string> Levels() const {
+        std::vector<std::string> levels;
+        std::string path;
+        for (int level = 0; level < depth_; ++level) {
+            path += name_ + "/";
+            levels.push_back(path);
+        }
+        return levels;
+    }
+
+private:
+    void RemoveBelow(int folder, int levels) const {
+        if (levels > 0) {
+            RemoveBelow(::openat(folder, name_.c_str(), O_DIRECTORY | O_RDONLY), levels - 1);
+            ::unlinkat(folder, name_.c_str(), AT_REMOVEDIR);
+        }
+        ::close(folder);
+    }
+
+    std::string top_;
+    std::string name_;
+    int depth_;
+};
+
+TEST(GetSubDirectories2016, shouldWalkPathsOfAnyLengthTheSystemTakes) {
+    TemporaryFolder root;
+    // About 500 characters: far past the 260 of older systems.
+    const DeepChain chain(root.Path(), std::string(60, 'n'), 8);
+    std::vector<std::string> expected = chain.Levels();
+    ScriptedDesktop desktop;
+    EXPECT_THAT(Walk(root, {expected.front()}, desktop), ElementsAreArray(expected));
+    EXPECT_THAT(desktop.boxes, IsEmpty());
+}
+
+TEST(GetSubDirectories2016, shouldReportAPathTooLongForTheSystemAndGoOn) {
+    TemporaryFolder root;
+    test::MakeTree(root.Path(), {"top/", "top/other/"});
+    // Folders of 200 characters until a path passes 4,096 bytes, the longest a call takes.
+    const std::string name(200, 'n');
+    const DeepChain chain(root / "top", name, 22);
+    const std::string top = PathText(root.Path()).toStdString() + "/top/";
+    std::vector<std::string> expected{"top/", "top/other/"};
+    for (const std::string& level : chain.Levels()) {
+        if (top.size() + level.size() >= 4096) {
+            break;
+        }
+        expected.push_back("top/" + level);
+    }
+    ASSERT_LT(expected.size(), 2 + chain.Levels().size());
+
+    ScriptedDesktop desktop;
+    EXPECT_THAT(Walk(root, {"top/"}, desktop), UnorderedElementsAreArray(expected));
+    ASSERT_EQ(desktop.boxes.size(), 1U);
+    EXPECT_EQ(desktop.boxes[0].text,
+              ErrorReportText(kLocation, 124, QStringLiteral("Bad file name or number"),
+                              SupportAddress()));
 }
 
 TEST(GetSubDirectories2016, shouldDropFoldersThatCannotBeListed) {
