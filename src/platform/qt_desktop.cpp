@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QRandomGenerator>
+#include <QTextBoundaryFinder>
 
 namespace tabulon {
 namespace {
@@ -16,6 +17,30 @@ namespace {
 QString WithLineFeeds(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
+
+constexpr QChar kWordJoiner(0x2060);
+
+// Lines of a box break at blanks only: a word joiner goes wherever else a line could break, so a
+// path such as /tmp/a-b.csv is never split at its "/" or "-". A word wider than the box widens
+// the box instead.
+QString BreakingAtBlanksOnly(const QString& text) {
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QString joined;
+    joined.reserve(text.size() + text.size() / 8);
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size();
+         at = breaks.toNextBoundary()) {
+        joined.append(QStringView(text).sliced(from, at - from));
+        if (!text[at - 1].isSpace()) {
+            joined.append(kWordJoiner);
+        }
+        from = at;
+    }
+    joined.append(QStringView(text).sliced(from));
+    return joined;
+}
+
+QString MessageText(const QString& text) { return BreakingAtBlanksOnly(WithLineFeeds(text)); }
 
 QMessageBox::Icon BoxIcon(Desktop::Icon icon) {
     return icon == Desktop::Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon;
@@ -34,14 +59,14 @@ QString QtDesktop::BoxTitle(const QString& title) const {
 }
 
 void QtDesktop::ShowMessage(const QString& text, const QString& title, Icon icon) {
-    QMessageBox box(BoxIcon(icon), BoxTitle(title), WithLineFeeds(text), QMessageBox::Ok, owner_);
+    QMessageBox box(BoxIcon(icon), BoxTitle(title), MessageText(text), QMessageBox::Ok, owner_);
     // A path holding "<" is no markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDesktop::AskYesNo(const QString& text, const QString& title, Icon icon) {
-    QMessageBox box(BoxIcon(icon), BoxTitle(title), WithLineFeeds(text),
+    QMessageBox box(BoxIcon(icon), BoxTitle(title), MessageText(text),
                     QMessageBox::Yes | QMessageBox::No, owner_);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;

@@ -9,7 +9,9 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTextLayout>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "support/case_name.h"
@@ -47,14 +49,19 @@ struct Seen {
     QString value;  // the input box's text
 };
 
+constexpr QChar kWordJoiner(0x2060);
+
+// The text a box shows, without the invisible joiners that keep its words whole.
+QString ReadableText(QString text) { return text.remove(kWordJoiner); }
+
 int LinesOf(const QLabel& label) {
     return label.sizeHint().height() / label.fontMetrics().lineSpacing();
 }
 
 Seen See(QMessageBox& box) {
     const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-    return {box.windowTitle(),     box.text(), box.textFormat(), LinesOf(*label), box.icon(),
-            box.standardButtons(), QString()};
+    return {box.windowTitle(), ReadableText(box.text()), box.textFormat(), LinesOf(*label),
+            box.icon(),        box.standardButtons(),    QString()};
 }
 
 Seen See(QInputDialog& box) {
@@ -162,6 +169,47 @@ TEST_F(QtDesktopTest, shouldStartTheInputAtTheInitialTextAndGiveTheTypedTextOrNo
     const QString cancelled =
         Input(QStringLiteral("Extension?"), {}, QStringLiteral("csv"), QString()).second;
     EXPECT_TRUE(cancelled.isNull());
+}
+
+// The lines of a box's label as they are laid out at its width, joiners removed.
+QStringList LaidOutLines(const QLabel& label) {
+    QTextLayout layout(label.text(), label.font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QStringList lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label.contentsRect().width());
+        lines.append(ReadableText(label.text().mid(line.textStart(), line.textLength())));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+TEST_F(QtDesktopTest, shouldWrapAMessageAtBlanksOnlySoAPathStaysWhole) {
+    const QString path =
+        QStringLiteral("/tmp/tabulon-results/quarterly-reports/north-west/2026-12/sales.csv");
+    const QString text =
+        QStringLiteral(
+            "/home/someone/data/sales.csv was not converted, because its result would "
+            "replace %1, which is in the list.")
+            .arg(path);
+    QStringList lines;
+    const WhenOpen<QMessageBox> answer([&](QMessageBox& box) {
+        lines = LaidOutLines(*box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+        box.accept();
+    });
+    desktop_.ShowMessage(text, {}, Desktop::Icon::None);
+
+    ASSERT_GT(lines.size(), 1) << "the message was not wrapped at all";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const QString& line) { return line.contains(path); }))
+        << "the path is broken across lines: " << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lines.join(QString()), text);
+    for (const QString& line : lines.sliced(0, lines.size() - 1)) {
+        EXPECT_TRUE(line.endsWith(QLatin1Char(' '))) << line.toStdString();
+    }
 }
 
 struct LineBreakCase {
