@@ -72,13 +72,14 @@ public:
 
 private:
     // The first comma from `from` on, a block at a time; the line's end when none comes before
-    // it. Every block read starts below the text's end plus its padding. A field never ends before
-    // it starts: where a line's commas changed since it was planned (another program rewrote the
-    // file), a cursor that ran past the line's end goes back to it and gives empty fields from
-    // there.
+    // it. Every block read starts below the line's end, so it ends within the padding. A field
+    // never ends before it starts: where a line's commas changed since it was planned (another
+    // program rewrote the file), a cursor that ran past the line's end goes back to it and gives
+    // empty fields from there.
     [[gnu::noinline]] const char* FindFarComma(const char* from) {
         const char* block = AlignDown(from);
-        std::uint64_t commas = Scan::Matches(block, ',') & ~LowBits(Distance(block, from));
+        std::uint64_t commas =
+            from < end_ ? Scan::Matches(block, ',') & ~LowBits(Distance(block, from)) : 0;
         while (commas == 0) {
             block += kBlock;
             if (block >= end_) {

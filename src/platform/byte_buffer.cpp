@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/failure.h"
@@ -16,15 +17,13 @@ ByteBuffer::ByteBuffer(std::size_t size) {
     if (size > SIZE_MAX / 2) {
         throw Failure("Out of memory");
     }
-    // Fresh anonymous pages arrive zeroed, so the padding needs no clearing here.
-    mapped_ = size + kPadding;
-    void* block =
-        ::mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) {
-        mapped_ = 0;
+    // Exactly the bytes and their padding, so a memory checker catches any read past them.
+    data_ = static_cast<char*>(
+        ::operator new (size + kPadding, std::align_val_t{kAlignment}, std::nothrow));
+    if (data_ == nullptr) {
         throw Failure("Out of memory");
     }
-    data_ = static_cast<char*>(block);
+    std::memset(data_ + size, 0, kPadding);
     size_ = size;
 }
 
@@ -119,8 +118,10 @@ void ByteBuffer::Shrink(std::size_t size) {
 
 void ByteBuffer::Release() noexcept {
     guard_.reset();
-    if (data_ != nullptr) {
+    if (mapped_ != 0) {
         ::munmap(data_, mapped_);
+    } else if (data_ != nullptr) {
+        ::operator delete (data_, std::align_val_t{kAlignment});
     }
     data_ = nullptr;
     size_ = 0;

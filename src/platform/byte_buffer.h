@@ -1,5 +1,6 @@
 // A block of bytes followed by zeroed slack, so scanners may load and copiers may store whole
-// 64-byte blocks at the end without a bounds check. The block starts on a page boundary.
+// 64-byte blocks at the end without a bounds check. The block starts on a 64-byte boundary, so
+// an aligned block that starts within the bytes ends within the slack.
 #pragma once
 
 #include <cstddef>
@@ -13,9 +14,11 @@ namespace tabulon {
 class ByteBuffer {
 public:
     static constexpr std::size_t kPadding = 64;
+    static constexpr std::size_t kAlignment = 64;
 
     ByteBuffer() = default;
-    // Uninitialised contents, zeroed padding; throws Failure("Out of memory") when it cannot.
+    // Uninitialised contents, zeroed padding, on the heap; throws Failure("Out of memory") when
+    // it cannot.
     explicit ByteBuffer(std::size_t size);
     // The first `size` bytes of the open file `fd`, mapped read-only in place of a copy, with
     // zeroed padding after them; pages come in as they are read or prefetched, so any size

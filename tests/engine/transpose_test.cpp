@@ -55,6 +55,14 @@ std::vector<std::string> AllVariants(std::string_view text, std::string_view del
     return results;
 }
 
+std::string Repeated(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
 struct Example {
     const char* what;
     std::string input;
@@ -100,6 +108,10 @@ const Example kExamples[] = {
     {"an empty line made of CR only adds nothing", "a,b\n\r\n1,2\n", ",", "a,1\r\nb,2\r\n"},
     {"a field longer than a block", "a,b\n" + std::string(150, 'x') + ",y\n", ",",
      "a," + std::string(150, 'x') + "\r\nb,y\r\n"},
+    // The last field's comma is looked for past the short scan, beyond the text's end: only
+    // the padding may be read there.
+    {"a last line ending just short of a block boundary", Repeated("a\n", 24) + "b", ",",
+     "a" + Repeated(",a", 23) + ",b\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Examples, TransposeExample, ::testing::ValuesIn(kExamples),
