@@ -4,7 +4,16 @@
 include(GNUInstallDirs)
 
 set(TABULON_PROGRAM_DIR lib/tabulon)
+set(TABULON_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tabulon)
 install(TARGETS tabulon RUNTIME DESTINATION ${TABULON_PROGRAM_DIR})
+# A stripped program also leaves out the compilers' notes, as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND [[${CMAKE_STRIP}]] --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TABULON_PROGRAM_DIR}/tabulon\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+")
 install(DIRECTORY samples/ DESTINATION ${TABULON_PROGRAM_DIR}/Samples)
 install(FILES resources/pointers/HAND-M.CUR resources/pointers/drag.ico
         DESTINATION ${TABULON_PROGRAM_DIR})
@@ -17,7 +26,8 @@ install(CODE [[
 ]])
 
 install(FILES resources/tabulon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES resources/example.tabulon.Tabulon.metainfo.xml
+configure_file(resources/tabulon.metainfo.xml.in ${TABULON_COMPONENT_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${TABULON_COMPONENT_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES resources/tabulon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size IN LISTS TABULON_ICON_SIZES)
@@ -26,19 +36,28 @@ foreach(size IN LISTS TABULON_ICON_SIZES)
           RENAME tabulon.png)
 endforeach()
 
-# Debian wants the changelog and the manual page compressed to the maximum, without a time stamp.
-configure_file(resources/debian/changelog.in changelog @ONLY)
+# Debian wants the manual page and the changelog compressed to the maximum, without a time stamp.
 configure_file(resources/tabulon.1 tabulon.1 COPYONLY)
-foreach(document changelog tabulon.1)
-  add_custom_command(OUTPUT ${document}.gz
-    COMMAND gzip -9 -n -c ${document} > ${document}.gz
-    DEPENDS ${PROJECT_BINARY_DIR}/${document}
-    VERBATIM)
-endforeach()
-add_custom_target(tabulon_documents ALL DEPENDS changelog.gz tabulon.1.gz)
-install(FILES resources/debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tabulon)
+add_custom_command(OUTPUT tabulon.1.gz
+  COMMAND gzip -9 -n -c tabulon.1 > tabulon.1.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/tabulon.1
+  VERBATIM)
+add_custom_target(tabulon_documents ALL DEPENDS tabulon.1.gz)
 install(FILES ${PROJECT_BINARY_DIR}/tabulon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+configure_file(resources/debian/copyright.in copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${TABULON_DOC_DIR})
+# The changelog's entry is dated when the package is made (SOURCE_DATE_EPOCH, when set, for a
+# reproducible build).
+install(CODE "
+  set(PROJECT_VERSION ${PROJECT_VERSION})
+  set(TABULON_SUPPORT_ADDRESS [[${TABULON_SUPPORT_ADDRESS}]])
+  string(TIMESTAMP TABULON_RELEASE_DATE \"%a, %d %b %Y %H:%M:%S +0000\" UTC)
+  set(changelog \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TABULON_DOC_DIR}/changelog\")
+  message(STATUS \"Installing: \${changelog}.gz\")
+  configure_file([[${PROJECT_SOURCE_DIR}/resources/debian/changelog.in]] \${changelog} @ONLY)
+  execute_process(COMMAND gzip -9 -n -f \${changelog} COMMAND_ERROR_IS_FATAL ANY)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \${changelog}.gz)
+")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tabulon)
@@ -61,4 +80,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TABULON_WEB_ADDRESS)
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TABULON_WEB_ADDRESS}")
 endif()
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianInstalledSize.cmake)
 include(CPack)

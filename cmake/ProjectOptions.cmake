@@ -21,6 +21,19 @@ target_compile_definitions(tabulon_options INTERFACE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   target_compile_options(tabulon_options INTERFACE -Wno-restrict)
 endif()
+# Debian's hardening (what dpkg-buildflags gives with hardening=+all): stack protector, format
+# checks, full RELRO with immediate binding; Debian's compiler links position-independent
+# executables by default. Stack clash protection is added, and fortify is at level 3 so sizes
+# known only at run time are checked too. Glibc's checked functions need the optimiser and are
+# replaced by the sanitizers, so only optimised builds without sanitizers are fortified; the
+# package is built from such a build.
+target_compile_options(tabulon_options INTERFACE -fstack-protector-strong -fstack-clash-protection
+  -Wformat -Werror=format-security -Wdate-time)
+target_link_options(tabulon_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT TABULON_SANITIZE)
+  set(TABULON_FORTIFY ON)
+  target_compile_definitions(tabulon_options INTERFACE _FORTIFY_SOURCE=3)
+endif()
 if(TABULON_SANITIZE)
   target_compile_options(tabulon_options INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -67,6 +67,15 @@ private:
     std::string path_;
 };
 
+// Kept out of line and told that `into` holds `size` bytes, so a fortified GCC build checks every
+// read against the size its caller states; inlined, most callers' buffer sizes are unknown.
+#if __has_cpp_attribute(gnu::access)
+#define TABULON_FILLS(pointer, size) [[gnu::noinline, gnu::access(write_only, pointer, size)]]
+#else
+#define TABULON_FILLS(pointer, size)
+#endif
+
+TABULON_FILLS(2, 3)
 std::size_t ReadSome(int fd, char* into, std::size_t size, const std::string& path) {
     for (;;) {
         const ssize_t got = ::read(fd, into, std::min(size, kChunk));

@@ -1,31 +1,28 @@
 #!/usr/bin/env bash
-# The Debian package: build it from this build, check it as Debian's tools do, unpack it into a
-# scratch root with dpkg -x and start the program there under Xvfb through its desktop entry's
-# Exec line, with a file argument. The program must find its Samples through the bin/tabulon
-# link, list the file, and convert both.
+# The Debian package: build it from this (release) build, unpack it into a scratch root with
+# dpkg -x, check it as Debian's and freedesktop.org's tools do, and start the program there under
+# Xvfb through its desktop entry's Exec line, with a file argument. The program must find its
+# Samples through the bin/tabulon link, list the file, and convert both.
 #   installed_package.sh CPACK_CONFIG TRANSPOSE_FILE SCREENSHOT_FOLDER
 set -euo pipefail
 config=$1
 reference=$2
 shots=$3
 source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/package_checks.sh"
 mkdir -p "$shots"
 
 cpack --config "$config" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 ||
   fail "cpack failed: $(cat "$work/cpack.log")"
 deb=$(echo "$work"/package/tabulon_*.deb)
 [ -f "$deb" ] || fail "no package was built"
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on Qt"
 dpkg-deb -f "$deb" Maintainer | grep -Eq '^[^<]+ <[^@>]+@[^>]+>$' || fail "no maintainer address"
 [ -n "$(dpkg-deb -f "$deb" Description | tail -n +2)" ] || fail "no long description"
 
 root="$work/root"
-dpkg -x "$deb" "$root"
+check_package "$deb" "$root"
 entry="$root/usr/share/applications/tabulon.desktop"
-desktop-file-validate "$entry" || fail "the desktop entry is not valid"
-appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work/appstream.log" ||
-  fail "appstream: $(cat "$work/appstream.log")"
 for size in 16 22 24 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/tabulon.png")" = \
     "${size}x${size}" ] || fail "no ${size}-pixel icon"

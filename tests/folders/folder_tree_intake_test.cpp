@@ -72,9 +72,12 @@ TEST_F(FolderTreeIntakeTest, shouldLeaveOutTemporaryNamesAndHiddenArchiveFilesOn
     ASSERT_EQ(::chmod((root_ / "top/.readonly.csv").c_str(), 0444), 0);
     ASSERT_EQ(::mkfifo((root_ / "top/pipe.csv").c_str(), 0600), 0);
     std::filesystem::create_symlink(".hidden.csv", root_ / "top/link.csv");
-    EXPECT_THAT(Take("top", "*"),
-                UnorderedElementsAre("top/a.csv", "top/report~1.csv", "top/.readonly.csv",
-                                     "top/link.csv", "top/.folder/f.csv", "top/~folder/g.csv"));
+    // A link is a reparse point as well: 1058, not 34, whatever its name.
+    std::filesystem::create_symlink("a.csv", root_ / "top/.link.csv");
+    EXPECT_THAT(
+        Take("top", "*"),
+        UnorderedElementsAre("top/a.csv", "top/report~1.csv", "top/.readonly.csv", "top/link.csv",
+                             "top/.link.csv", "top/.folder/f.csv", "top/~folder/g.csv"));
 }
 
 struct PatternCase {
