@@ -15,13 +15,20 @@ struct QtOption {
     bool takesJoinedValue;  // also as "-name=value"
 };
 constexpr std::array kQtOptions{
-    QtOption{"-platform", true, false},   QtOption{"-platformpluginpath", true, false},
-    QtOption{"-platformtheme", true, false}, QtOption{"-plugin", true, false},
-    QtOption{"-qwindowgeometry", true, false}, QtOption{"-qwindowicon", true, false},
-    QtOption{"-qwindowtitle", true, false}, QtOption{"-session", true, false},
-    QtOption{"-display", true, false},    QtOption{"-geometry", true, false},
-    QtOption{"-style", true, true},       QtOption{"-stylesheet", true, true},
-    QtOption{"-reverse", false, false},   QtOption{"-widgetcount", false, false},
+    QtOption{"-platform", true, false},
+    QtOption{"-platformpluginpath", true, false},
+    QtOption{"-platformtheme", true, false},
+    QtOption{"-plugin", true, false},
+    QtOption{"-qwindowgeometry", true, false},
+    QtOption{"-qwindowicon", true, false},
+    QtOption{"-qwindowtitle", true, false},
+    QtOption{"-session", true, false},
+    QtOption{"-display", true, false},
+    QtOption{"-geometry", true, false},
+    QtOption{"-style", true, true},
+    QtOption{"-stylesheet", true, true},
+    QtOption{"-reverse", false, false},
+    QtOption{"-widgetcount", false, false},
 };
 
 std::string_view View(const QByteArray& bytes) {
@@ -52,11 +59,8 @@ public:
                 converts = true;
             } else if (QByteArray delimiter; TakeValue(argument, "--delimiter", delimiter)) {
                 line_.delimiter = delimiter;
-            } else if (TakeQtOption(argument)) {
-            } else if (argument.startsWith('-') && argument.size() > 1) {
-                Fail(QStringLiteral("unrecognized option %1").arg(Quoted(argument)));
-            } else {
-                line_.files.append(argument);
+            } else if (!TakeQtOption(argument)) {
+                TakeFile(argument);
             }
             if (line_.action == CommandLine::Action::UsageError) {
                 return line_;
@@ -101,6 +105,16 @@ private:
         return false;
     }
 
+    // A lone "-" is a file name too.
+    void TakeFile(const QByteArray& argument) {
+        if (argument.startsWith('-') && argument.size() > 1) {
+            Fail(QStringLiteral("unrecognized option %1").arg(Quoted(argument)));
+        } else {
+            line_.files.append(argument);
+        }
+    }
+
+    // Takes one of Qt's window options with its value; false for another argument.
     bool TakeQtOption(const QByteArray& argument) {
         const std::string_view text = View(argument);
         const auto option = std::find_if(kQtOptions.begin(), kQtOptions.end(), [&](auto& known) {

@@ -13,10 +13,10 @@ struct CommandLine {
     enum class Action { OpenWindow, ShowHelp, ShowVersion, Convert, UsageError };
 
     Action action = Action::OpenWindow;
-    QString error;              // with UsageError: what was wrong, for a person to read
-    QByteArrayList qtOptions;   // with OpenWindow: the window options Qt itself takes
-    QByteArrayList files;       // the file arguments as given, in order
-    QByteArray outputFolder;    // with Convert
+    QString error;                        // with UsageError: what was wrong, for a person to read
+    QByteArrayList qtOptions;             // with OpenWindow: the window options Qt itself takes
+    QByteArrayList files;                 // the file arguments as given, in order
+    QByteArray outputFolder;              // with Convert
     std::optional<QByteArray> delimiter;  // with Convert, when one was given
 };
 

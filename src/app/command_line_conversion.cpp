@@ -81,8 +81,9 @@ int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool show
     Console console(errors, showProgress);
     const std::optional<QByteArray> delimiter = Delimiter(line.delimiter);
     if (!delimiter) {
-        console.Tell(QStringLiteral("the --delimiter text is not valid in this system's "
-                                    "character encoding"));
+        console.Tell(
+            QStringLiteral("the --delimiter text is not valid in this system's "
+                           "character encoding"));
         return kCannotStart;
     }
     const QString folder = TextFromNarrowBytes(line.outputFolder);
@@ -98,9 +99,8 @@ int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool show
     }
     bool allConverted = named.unreadableNames.isEmpty();
     const QStringList& paths = named.paths;
-    FileConversion conversion(
-        *delimiter, {[&] { return static_cast<int>(paths.size()); },
-                     [&](int position) { return paths.at(position - 1); }});
+    FileConversion conversion(*delimiter, {[&] { return static_cast<int>(paths.size()); },
+                                           [&](int position) { return paths.at(position - 1); }});
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& input = paths[i];
         console.ShowProgress(QStringLiteral("Processing: %1 (%2 of %3)")

@@ -89,7 +89,8 @@ FileConversion::Result FileConversion::Convert(const QString& input, const QStri
         return {Outcome::PassedOver, {}};
     }
     std::optional<TransposedText> result;
-    if (!trap.Step(146, [&] { result.emplace(TransposeLines(*lines, BytesOf(delimiter_), yield_)); })) {
+    if (!trap.Step(146,
+                   [&] { result.emplace(TransposeLines(*lines, BytesOf(delimiter_), yield_)); })) {
         return {};
     }
     const bool written = trap.Step(172, [&] {

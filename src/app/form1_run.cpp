@@ -50,11 +50,10 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
         trap.Step(118, [&] { delimiter = NarrowBytes(text2_->text()); });
     }
 
-    FileConversion conversion(
-        delimiter,
-        {[this] { return listView1_->Count(); },
-         [this](int position) { return listView1_->ItemText(position); }},
-        [this] { YieldToEvents(); });
+    FileConversion conversion(delimiter,
+                              {[this] { return listView1_->Count(); },
+                               [this](int position) { return listView1_->ItemText(position); }},
+                              [this] { YieldToEvents(); });
     int count = 0;
     trap.Step(128, [&] { count = listView1_->Count(); });
     for (int i = 1; i <= count; ++i) {

@@ -162,7 +162,8 @@ protected:
 };
 
 TEST_F(UnreadableNameTest, shouldRefuseADroppedNameThatDoesNotDecodeAndTakeTheRest) {
-    const auto data = Urls({"file://" + (folder_ / "in/a%FF.csv"), "file://" + (folder_ / "in/b.csv")});
+    const auto data =
+        Urls({"file://" + (folder_ / "in/a%FF.csv"), "file://" + (folder_ / "in/b.csv")});
     EXPECT_TRUE(Drop(*data));
     EXPECT_THAT(ListedBelowFolder(), ElementsAre("in/b.csv"));
     EXPECT_EQ(desktop_.Texts(), QStringList({Refusal(folder_ / "in/a\\xff.csv")}));

@@ -33,7 +33,8 @@ bool PlainUnlessLink(const QString& path) {
 
 TEST_P(CommandLineFilesTest, shouldListEveryNamedFileInOrder) {
     const Case& c = GetParam();
-    const NamedFiles named = CommandLineFiles(c.arguments, c.workingFolder, c.style, PlainUnlessLink);
+    const NamedFiles named =
+        CommandLineFiles(c.arguments, c.workingFolder, c.style, PlainUnlessLink);
     EXPECT_EQ(named.paths, c.listed);
     EXPECT_EQ(named.unreadableNames, c.unreadable);
 }

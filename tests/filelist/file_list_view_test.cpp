@@ -7,11 +7,11 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include "platform/failure.h"
 #include "support/case_name.h"
@@ -182,8 +182,8 @@ TEST_P(DropActionTest, shouldTakeADropOnlyAsACopyOrALink) {
     QCoreApplication::sendEvent(list_.viewport(), &drop);
 
     const bool taken = c.taken != Qt::IgnoreAction;
-    for (const QDropEvent* event : {static_cast<QDropEvent*>(&enter),
-                                    static_cast<QDropEvent*>(&move), &drop}) {
+    for (const QDropEvent* event :
+         {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
         EXPECT_EQ(event->isAccepted(), taken);
         if (taken) {
             EXPECT_EQ(event->dropAction(), c.taken);

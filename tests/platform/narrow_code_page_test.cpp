@@ -67,9 +67,9 @@ TEST(EscapedNarrowBytes, shouldEscapeEachByteThatIsNoPlainCharacter) {
     } cases[] = {
         {"", QString()},
         {"a\xff.csv", QStringLiteral("a\\xff.csv")},
-        {"\xe2\x82", QStringLiteral("\\xe2\\x82")},  // a sequence cut short
-        {"\xc3(", QStringLiteral("\\xc3(")},          // a lead byte without its follower
-        {"\xc0\xaf", QStringLiteral("\\xc0\\xaf")},  // an overlong "/"
+        {"\xe2\x82", QStringLiteral("\\xe2\\x82")},           // a sequence cut short
+        {"\xc3(", QStringLiteral("\\xc3(")},                  // a lead byte without its follower
+        {"\xc0\xaf", QStringLiteral("\\xc0\\xaf")},           // an overlong "/"
         {"\xef\xbf\xbd", QStringLiteral("\\xef\\xbf\\xbd")},  // U+FFFD names no file again
         {"tab\tnew\nline\x7f", QStringLiteral("tab\\x09new\\x0aline\\x7f")},
         {"\xc2\x85", QStringLiteral("\\xc2\\x85")},  // a C1 control
