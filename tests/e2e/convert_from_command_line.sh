@@ -108,6 +108,18 @@ usage_error "option '--delimiter' is used only with '--output'" --delimiter ';' 
 expect 2 "tabulon: no-such-folder: Folder does not exist." --output no-such-folder a.csv
 [ -z "$(ls -A "$work/out")" ] || fail "something was written: $(ls -A "$work/out")"
 
+# Qt's window options reach Qt, and only those before "--": a platform that does not exist
+# ends the program in Qt (no core file wanted), while the default one finds no display.
+ulimit -c 0
+status=0
+run -platform no-such-platform a.csv || status=$?
+[ "$status" != 0 ] && [ "$status" != 2 ] || fail "-platform did not reach Qt: status $status"
+grep -qF '"no-such-platform"' "$work/stderr" || fail "Qt told: $(cat "$work/stderr")"
+status=0
+run -- -platform no-such-platform || status=$?
+[ "$status" != 0 ] && [ "$status" != 2 ] || fail "a file after -- was not opened: status $status"
+grep -qF 'no-such-platform' "$work/stderr" && fail "a file after -- reached Qt as an option"
+
 # A progress line only on a terminal, rewritten in place and erased at the end.
 script -qec "$(printf '%q ' env -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
   "$program" --output ../out a.csv)" /dev/null >"$work/terminal"
