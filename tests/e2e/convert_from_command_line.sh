@@ -113,11 +113,11 @@ expect 2 "tabulon: no-such-folder: Folder does not exist." --output no-such-fold
 ulimit -c 0
 status=0
 run -platform no-such-platform a.csv || status=$?
-[ "$status" != 0 ] && [ "$status" != 2 ] || fail "-platform did not reach Qt: status $status"
+case $status in 0 | 2) fail "-platform did not reach Qt: status $status" ;; esac
 grep -qF '"no-such-platform"' "$work/stderr" || fail "Qt told: $(cat "$work/stderr")"
 status=0
 run -- -platform no-such-platform || status=$?
-[ "$status" != 0 ] && [ "$status" != 2 ] || fail "a file after -- was not opened: status $status"
+case $status in 0 | 2) fail "a file after -- was not opened: status $status" ;; esac
 grep -qF 'no-such-platform' "$work/stderr" && fail "a file after -- reached Qt as an option"
 
 # A progress line only on a terminal, rewritten in place and erased at the end.
@@ -128,6 +128,6 @@ script -qec "$(printf '%q ' env -u DISPLAY HOME="$work/home" XDG_CONFIG_HOME="$w
 check_results , a.csv
 
 # Settings are neither read nor written.
-[ -z "$(ls -A "$work/config" "$work/home" | grep -v ':$' | grep -v '^$' || true)" ] ||
-  fail "settings were written: $(ls -AR "$work/config" "$work/home")"
+written=$(find "$work/config" "$work/home" -mindepth 1)
+[ -z "$written" ] || fail "settings were written: $written"
 echo "PASS: conversions, refusals, failures and exit statuses from the command line"
