@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/narrow_code_page.h"
+
 namespace tabulon {
 namespace {
 
@@ -36,7 +38,7 @@ std::string_view View(const QByteArray& bytes) {
 }
 
 QString Quoted(const QByteArray& option) {
-    return QStringLiteral("'%1'").arg(QString::fromLocal8Bit(option));
+    return QStringLiteral("'%1'").arg(EscapedNarrowBytes(option));
 }
 
 class Parser {

@@ -106,6 +106,8 @@ usage_error "option '--output' needs a value" a.csv --output
 usage_error "no files to convert" --output ../out
 usage_error "option '--delimiter' is used only with '--output'" --delimiter ';' a.csv
 expect 2 "tabulon: no-such-folder: Folder does not exist." --output no-such-folder a.csv
+expect 2 "tabulon: the --delimiter text is not valid in this system's character encoding" \
+  --output ../out --delimiter $'\xff' a.csv
 [ -z "$(ls -A "$work/out")" ] || fail "something was written: $(ls -A "$work/out")"
 
 # Qt's window options reach Qt, and only those before "--": a platform that does not exist
