@@ -2,6 +2,7 @@
 // Everything that can be tested without it lives in the filelist, engine and platform units.
 #pragma once
 
+#include <QByteArrayList>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPoint>
@@ -50,8 +51,9 @@ public:
     // Start-up: runs once, before the window is first shown.
     void Form_Load();
 
-    // Appends the files named on the command line, once the window is shown.
-    void OpenFiles(const QStringList& arguments);
+    // Appends the files named on the command line, once the window is shown; a name that does
+    // not decode is refused with a message.
+    void OpenFiles(const QByteArrayList& arguments);
 
     int MousePointer() const { return windowPointer_.Code(); }
     void SetMousePointer(int code) { windowPointer_.Set(code); }
@@ -95,7 +97,7 @@ private:
     // The pointer over a push button, and over the background or a frame.
     void PushButton_MouseMove();
     void Form_MouseMove();
-    void ListView1_OLEDragDrop(const QStringList& paths);
+    void ListView1_OLEDragDrop(const QStringList& paths, const QStringList& unreadableNames);
 
     // The hourglass is also the busy flag. The run and each folder scan under way hold it, and
     // it goes only when the last of them lets go, so removals stay locked under work that goes on.

@@ -117,8 +117,11 @@ void Form1::PushButton4_Click() {
         });
 }
 
-void Form1::ListView1_OLEDragDrop(const QStringList& paths) {
+void Form1::ListView1_OLEDragDrop(const QStringList& paths, const QStringList& unreadableNames) {
     RunTrapped("ListView1_OLEDragDrop", [&](ErrorTrap& trap) {
+        for (const QString& name : unreadableNames) {
+            desktop_.ShowMessage(UnreadableNameRefusal(name));
+        }
         for (const QString& path : paths) {
             if (trap.Test(100, [&] { return IsFolder(path); })) {
                 AppendFilesInFolderTree(path, QStringLiteral("*.*"), trap);

@@ -6,8 +6,12 @@
 
 namespace tabulon {
 
-void Form1::OpenFiles(const QStringList& arguments) {
-    for (const QString& path : CommandLineFiles(arguments, QDir::currentPath())) {
+void Form1::OpenFiles(const QByteArrayList& arguments) {
+    const NamedFiles named = CommandLineFiles(arguments, QDir::currentPath());
+    for (const QString& name : named.unreadableNames) {
+        desktop_.ShowMessage(UnreadableNameRefusal(name));
+    }
+    for (const QString& path : named.paths) {
         listView1_->Append(path);
     }
 }

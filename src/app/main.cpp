@@ -1,14 +1,31 @@
-// Starts Tabulon: the real Desktop and settings store, the main window, its start-up, the files
-// named on the command line, and the event loop until the window is closed.
-#include <QApplication>
+// Starts Tabulon: reads the arguments, then prints help or the version, converts without a
+// window, or opens the main window with the real Desktop and settings store and the files named.
+#include <unistd.h>
 
+#include <QApplication>
+#include <cstdio>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/command_line_conversion.h"
 #include "app/form1.h"
 #include "platform/error_report.h"
+#include "platform/narrow_code_page.h"
 #include "platform/qt_desktop.h"
 #include "platform/settings_store.h"
 
-int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+namespace {
+
+int OpenWindow(char* programName, const tabulon::CommandLine& line) {
+    // Qt sees only its own options, never a file name that happens to look like one.
+    std::vector<char*> qtArguments{programName};
+    QByteArrayList qtOptions = line.qtOptions;
+    for (QByteArray& option : qtOptions) {
+        qtArguments.push_back(option.data());
+    }
+    int qtArgumentCount = static_cast<int>(qtArguments.size());
+    qtArguments.push_back(nullptr);
+    QApplication application(qtArgumentCount, qtArguments.data());
     // Ties the window to the installed tabulon.desktop, for its icon and name in task bars.
     QGuiApplication::setDesktopFileName(QStringLiteral("tabulon"));
     tabulon::QtDesktop desktop;
@@ -19,6 +36,36 @@ int main(int argc, char* argv[]) {
     desktop.SetOwner(&form);
     form.Form_Load();
     form.show();
-    form.OpenFiles(QCoreApplication::arguments().mid(1));
+    form.OpenFiles(line.files);
     return QApplication::exec();
+}
+
+void Print(const QString& text, std::FILE* stream) {
+    std::fputs(tabulon::NarrowBytes(text).constData(), stream);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QByteArrayList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QByteArray(argv[i]));
+    }
+    const tabulon::CommandLine line = tabulon::ParseCommandLine(arguments);
+    switch (line.action) {
+        case tabulon::CommandLine::Action::ShowHelp:
+            Print(tabulon::UsageText(), stdout);
+            return 0;
+        case tabulon::CommandLine::Action::ShowVersion:
+            Print(tabulon::VersionText(), stdout);
+            return 0;
+        case tabulon::CommandLine::Action::UsageError:
+            Print(QStringLiteral("tabulon: %1\n").arg(line.error) + tabulon::UsageText(), stderr);
+            return tabulon::kCannotStart;
+        case tabulon::CommandLine::Action::Convert:
+            return tabulon::ConvertFromCommandLine(line, stderr, isatty(STDERR_FILENO) == 1);
+        case tabulon::CommandLine::Action::OpenWindow:
+            break;
+    }
+    return OpenWindow(argv[0], line);
 }

@@ -1,6 +1,6 @@
 #include "filelist/command_line_files.h"
 
-#include "filelist/path_helpers.h"
+#include "platform/narrow_code_page.h"
 
 namespace tabulon {
 namespace {
@@ -17,18 +17,22 @@ bool IsAbsolute(const QString& path, PathStyle style) {
 
 }  // namespace
 
-QStringList CommandLineFiles(const QStringList& arguments, const QString& workingFolder,
-                             PathStyle style) {
-    QStringList paths;
-    for (const QString& argument : arguments) {
+NamedFiles CommandLineFiles(const QByteArrayList& arguments, const QString& workingFolder,
+                            PathStyle style, const PlainFolderTest& isPlainFolder) {
+    NamedFiles named;
+    for (const QByteArray& argument : arguments) {
         if (argument.isEmpty()) {
             continue;
         }
-        const QString path =
-            IsAbsolute(argument, style) ? argument : JoinPath(workingFolder, argument, style);
-        paths.append(NormalizeSlashes(path, style));
+        const QString text = TextFromNarrowBytes(argument);
+        if (!IsNarrowText(text)) {
+            named.unreadableNames.append(EscapedNarrowBytes(argument));
+            continue;
+        }
+        const QString path = IsAbsolute(text, style) ? text : JoinPath(workingFolder, text, style);
+        named.paths.append(WithoutDotParts(NormalizeSlashes(path, style), isPlainFolder, style));
     }
-    return paths;
+    return named;
 }
 
 }  // namespace tabulon

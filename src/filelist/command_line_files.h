@@ -1,19 +1,24 @@
 // The files named on the command line, as the list takes them: this is how a file manager's
-// "Open With" hands files over.
+// "Open With" hands files over, and what a conversion from the command line converts.
 #pragma once
 
+#include <QByteArrayList>
 #include <QString>
-#include <QStringList>
 
+#include "filelist/path_helpers.h"
+#include "folders/folder_queries.h"
 #include "platform/paths.h"
 
 namespace tabulon {
 
 // Each argument as a path to list, in the given order: a relative one is taken from
 // `workingFolder`, and every one is tidied by NormalizeSlashes, as a multi-file choice in "Add
-// File(s)" is. Whether a file exists is not checked; the conversion run reports one that is
-// missing. Empty arguments name no file and are left out.
-QStringList CommandLineFiles(const QStringList& arguments, const QString& workingFolder,
-                             PathStyle style = kNativePathStyle);
+// File(s)" is, then freed of "." and ".." parts by WithoutDotParts, so one file is not listed
+// under two names. Whether a file exists is not checked; the conversion run reports one that is
+// missing. An argument whose bytes do not decode in the narrow code page names no text the
+// program could open that file by, so it is left out. Empty arguments name no file.
+NamedFiles CommandLineFiles(const QByteArrayList& arguments, const QString& workingFolder,
+                            PathStyle style = kNativePathStyle,
+                            const PlainFolderTest& isPlainFolder = IsPlainFolder);
 
 }  // namespace tabulon

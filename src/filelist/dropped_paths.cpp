@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QUrl>
 
+#include "platform/narrow_code_page.h"
+
 namespace tabulon {
 
-QStringList LocalFilePaths(const QMimeData& data) {
-    QStringList paths;
+NamedFiles LocalFilePaths(const QMimeData& data) {
+    NamedFiles named;
     for (QUrl url : data.urls()) {
         if (!url.isLocalFile()) {
             continue;
@@ -16,9 +18,16 @@ QStringList LocalFilePaths(const QMimeData& data) {
         } else if (!url.host().isEmpty()) {
             continue;
         }
-        paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+        // The decoded path shows bytes that are no text as U+FFFD; the encoded one keeps them.
+        const QString path = url.toLocalFile();
+        if (IsNarrowText(path)) {
+            named.paths.append(QDir::toNativeSeparators(path));
+        } else {
+            named.unreadableNames.append(EscapedNarrowBytes(
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
+        }
     }
-    return paths;
+    return named;
 }
 
 }  // namespace tabulon

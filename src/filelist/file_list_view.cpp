@@ -15,15 +15,21 @@
 namespace tabulon {
 namespace {
 
-// Accepts the event when it carries local paths and ignores it otherwise; gives those paths.
-QStringList WelcomeLocalPaths(QDropEvent& event) {
-    QStringList paths = LocalFilePaths(*event.mimeData());
-    if (paths.isEmpty()) {
+// Accepts the event as a copy or a link when it carries local paths, and ignores it otherwise;
+// gives what it carries. A drop reported as a move would let the source delete its files.
+NamedFiles WelcomeLocalPaths(QDropEvent& event) {
+    NamedFiles named = LocalFilePaths(*event.mimeData());
+    const Qt::DropActions offered = event.possibleActions();
+    const Qt::DropAction kept = (offered & Qt::CopyAction) != 0   ? Qt::CopyAction
+                                : (offered & Qt::LinkAction) != 0 ? Qt::LinkAction
+                                                                  : Qt::IgnoreAction;
+    if (kept == Qt::IgnoreAction || (named.paths.isEmpty() && named.unreadableNames.isEmpty())) {
         event.ignore();
-    } else {
-        event.acceptProposedAction();
+        return {};
     }
-    return paths;
+    event.setDropAction(kept);
+    event.accept();
+    return named;
 }
 
 }  // namespace
@@ -105,9 +111,9 @@ void FileListView::dragEnterEvent(QDragEnterEvent* event) { WelcomeLocalPaths(*e
 void FileListView::dragMoveEvent(QDragMoveEvent* event) { WelcomeLocalPaths(*event); }
 
 void FileListView::dropEvent(QDropEvent* event) {
-    const QStringList paths = WelcomeLocalPaths(*event);
-    if (!paths.isEmpty()) {
-        Q_EMIT PathsDropped(paths);
+    const NamedFiles named = WelcomeLocalPaths(*event);
+    if (!named.paths.isEmpty() || !named.unreadableNames.isEmpty()) {
+        Q_EMIT PathsDropped(named.paths, named.unreadableNames);
     }
 }
 

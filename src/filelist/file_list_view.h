@@ -51,13 +51,14 @@ Q_SIGNALS:
     // list's coordinates.
     void PointerMoved(QPoint at);
     void MouseButtonReleased();
-    // Files or folders dropped onto the list: their local paths in the drag source's order.
-    void PathsDropped(const QStringList& paths);
+    // Files or folders dropped onto the list: their local paths in the drag source's order, and
+    // the escaped names of those left out because they do not decode.
+    void PathsDropped(const QStringList& paths, const QStringList& unreadableNames);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // A drag is welcome only while it carries local paths; anything else shows the no-drop
-    // pointer and never drops.
+    // A drag is welcome only while it carries local paths, and only as a copy or a link, never
+    // as a move; anything else shows the no-drop pointer and never drops.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

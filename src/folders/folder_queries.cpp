@@ -32,6 +32,16 @@ bool IsFolder(const QString& path) {
     }
 }
 
+bool IsPlainFolder(const QString& path) {
+    try {
+        const int attributes = FileAttributes(path);
+        return (attributes & attribute::kDirectory) != 0 &&
+               (attributes & attribute::kReparsePoint) == 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 bool IsExistingFile(const QString& path) {
     // A name that did not decode is not the file's name: its U+FFFD could even open another file.
     return IsNarrowText(path) && OpensAsRegularFile(path);

@@ -13,6 +13,9 @@ namespace tabulon {
 // True for an existing folder, with or without a trailing separator; never fails.
 bool IsFolder(const QString& path);
 
+// True for an existing folder reached without a symbolic link at its end; never fails.
+bool IsPlainFolder(const QString& path);
+
 // True only for an existing regular file whose path decoded cleanly from the narrow code page;
 // never fails.
 bool IsExistingFile(const QString& path);

@@ -26,24 +26,6 @@ QString ProductWebAddress() { return QStringLiteral(TABULON_WEB_ADDRESS); }
 ErrorTrap::ErrorTrap(Desktop& desktop, QString location)
     : desktop_(desktop), location_(std::move(location)) {}
 
-bool ErrorTrap::Step(int label, const std::function<void()>& step) {
-    try {
-        step();
-        return true;
-    } catch (const std::exception& failure) {
-        Report(label, failure);
-        return false;
-    }
-}
-
-bool ErrorTrap::Test(int label, const std::function<bool()>& condition) {
-    bool result = true;
-    Step(label, [&] { result = condition(); });
-    return result;
-}
-
-void ErrorTrap::ReportUnlabelled(const std::exception& failure) { Report(0, failure); }
-
 void ErrorTrap::Report(int label, const std::exception& failure) {
     ShowErrorReport(desktop_, location_, label, QString::fromLocal8Bit(DescribeException(failure)));
 }

@@ -5,9 +5,9 @@
 
 #include <QString>
 #include <exception>
-#include <functional>
 
 #include "platform/desktop.h"
+#include "platform/step_trap.h"
 
 namespace tabulon {
 
@@ -25,23 +25,16 @@ QString SupportAddress();
 // The product's web address configured at build time; empty when none is configured.
 QString ProductWebAddress();
 
-class ErrorTrap {
+// The trap of a window's handler: a failure shows the error report.
+class ErrorTrap : public StepTrap {
 public:
     // `location` is the handler's label, e.g. "in Gridwend2021/08/31.Form1.PushButton2_Click ".
     ErrorTrap(Desktop& desktop, QString location);
 
-    // Runs one step; a failure is reported under `label`. Returns false when the step failed.
-    bool Step(int label, const std::function<void()>& step);
-    // Evaluates a condition; when the evaluation fails it is reported under `label` and the
-    // condition counts as true, so the then-branch runs: a failed test goes on with the next
-    // statement, the first one inside the branch.
-    bool Test(int label, const std::function<bool()>& condition);
-    // Reports a failure caught outside any labelled step (label 0).
-    void ReportUnlabelled(const std::exception& failure);
+protected:
+    void Report(int label, const std::exception& failure) override;
 
 private:
-    void Report(int label, const std::exception& failure);
-
     Desktop& desktop_;
     QString location_;
 };

@@ -20,4 +20,8 @@ QString TextFromNarrowBytes(QByteArrayView bytes);
 // pair, which no encoding writes.
 bool IsNarrowText(QStringView text);
 
+// Bytes as a person can read them whatever they hold: what decodes cleanly stays as it is, and
+// every other byte, a control byte and a backslash are written as \xHH.
+QString EscapedNarrowBytes(QByteArrayView bytes);
+
 }  // namespace tabulon

@@ -144,5 +144,37 @@ TEST_F(DropTest, shouldReportAFailureAndGoOnWithTheNextDroppedPath) {
         << desktop_.Texts().join(QStringLiteral("\n")).toStdString();
 }
 
+// A name that does not decode would show with U+FFFD, which can be the name of another file.
+class UnreadableNameTest : public DropTest {
+protected:
+    UnreadableNameTest() {
+        MakeFile(folder_ / "in", "a\xef\xbf\xbd.csv", "other,file\n1,2\n");
+        MakeFile(folder_ / "in", "a\xff.csv", "x,y\n1,2\n");
+        MakeFile(folder_ / "in", "b.csv", "b\n1\n");
+    }
+
+    QString Refusal(const std::string& escapedName) const {
+        return QString::fromStdString(escapedName) +
+               QStringLiteral(
+                   " was left out, because its name is not valid in this system's character "
+                   "encoding.");
+    }
+};
+
+TEST_F(UnreadableNameTest, shouldRefuseADroppedNameThatDoesNotDecodeAndTakeTheRest) {
+    const auto data =
+        Urls({"file://" + (folder_ / "in/a%FF.csv"), "file://" + (folder_ / "in/b.csv")});
+    EXPECT_TRUE(Drop(*data));
+    EXPECT_THAT(ListedBelowFolder(), ElementsAre("in/b.csv"));
+    EXPECT_EQ(desktop_.Texts(), QStringList({Refusal(folder_ / "in/a\\xff.csv")}));
+}
+
+TEST_F(UnreadableNameTest, shouldRefuseANameOnTheCommandLineThatDoesNotDecodeAndTakeTheRest) {
+    form_->OpenFiles({QByteArray::fromStdString(folder_ / "in/a\xff.csv"),
+                      QByteArray::fromStdString(folder_ / "in/b.csv")});
+    EXPECT_THAT(ListedBelowFolder(), ElementsAre("in/b.csv"));
+    EXPECT_EQ(desktop_.Texts(), QStringList({Refusal(folder_ / "in/a\\xff.csv")}));
+}
+
 }  // namespace
 }  // namespace tabulon::test

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/case_name.h"
+#include "support/file_tree.h"
 #include "support/qt_printers.h"
+#include "support/temporary_folder.h"
 
 namespace tabulon {
 namespace {
@@ -13,15 +17,26 @@ struct Case {
     std::string what;
     PathStyle style;
     QString workingFolder;
-    QStringList arguments;
+    QByteArrayList arguments;
     QStringList listed;
+    QStringList unreadable = {};
+
+    friend void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 };
 
 class CommandLineFilesTest : public ::testing::TestWithParam<Case> {};
 
+// Every folder counts as plain here, except those named "link".
+bool PlainUnlessLink(const QString& path) {
+    return !path.endsWith(QLatin1String("link")) && !path.endsWith(QLatin1String("missing"));
+}
+
 TEST_P(CommandLineFilesTest, shouldListEveryNamedFileInOrder) {
     const Case& c = GetParam();
-    EXPECT_EQ(CommandLineFiles(c.arguments, c.workingFolder, c.style), c.listed);
+    const NamedFiles named =
+        CommandLineFiles(c.arguments, c.workingFolder, c.style, PlainUnlessLink);
+    EXPECT_EQ(named.paths, c.listed);
+    EXPECT_EQ(named.unreadableNames, c.unreadable);
 }
 
 QString S(const char* text) { return QString::fromUtf8(text); }
@@ -33,44 +48,67 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"relative names are taken from the working folder in order",
              PathStyle::Posix,
              S("/home/ann"),
-             {S("b.csv"), S("data/a.csv"), S("b.csv")},
+             {"b.csv", "data/a.csv", "b.csv"},
              {S("/home/ann/b.csv"), S("/home/ann/data/a.csv"), S("/home/ann/b.csv")}},
-        Case{"dots stay as they were typed",
+        Case{"dots name the file the system would open",
              PathStyle::Posix,
              S("/home/ann"),
-             {S("../x.csv"), S("./y.csv")},
-             {S("/home/ann/../x.csv"), S("/home/ann/./y.csv")}},
+             {"../x.csv", "./y.csv", "forty/../a.csv", "/../../b.csv"},
+             {S("/home/x.csv"), S("/home/ann/y.csv"), S("/home/ann/a.csv"), S("/b.csv")}},
+        Case{"dots after a link or a missing folder stay",
+             PathStyle::Posix,
+             S("/w"),
+             {"link/../a.csv", "missing/../b.csv", "sub/link/./../c.csv"},
+             {S("/w/link/../a.csv"), S("/w/missing/../b.csv"), S("/w/sub/link/../c.csv")}},
         Case{"absolute names are kept and tidied",
              PathStyle::Posix,
              S("/home/ann"),
-             {S("/data//x.csv"), S("//srv/y.csv")},
-             {S("/data/x.csv"), S("/srv/y.csv")}},
+             {"/data//x.csv", "//srv/y.csv", "/data///z.csv"},
+             {S("/data/x.csv"), S("/srv/y.csv"), S("/data/z.csv")}},
         Case{"a working folder of the root gets no second separator",
              PathStyle::Posix,
              S("/"),
-             {S("x.csv")},
+             {"x.csv"},
              {S("/x.csv")}},
-        Case{"doubled separators in a relative name collapse",
-             PathStyle::Posix,
-             S("/w"),
-             {S("a//b.csv")},
-             {S("/w/a/b.csv")}},
         Case{"a name that is no file is listed all the same",
              PathStyle::Posix,
              S("/w"),
-             {S("missing.csv"), S("folder/")},
-             {S("/w/missing.csv"), S("/w/folder/")}},
+             {"missing.csv", "folder/", "folder/."},
+             {S("/w/missing.csv"), S("/w/folder/"), S("/w/folder/")}},
         Case{"empty arguments name nothing",
              PathStyle::Posix,
              S("/w"),
-             {S(""), S("a.csv")},
+             {"", "a.csv"},
              {S("/w/a.csv")}},
+        Case{"names that do not decode are left out and told escaped",
+             PathStyle::Posix,
+             S("/w"),
+             {"a\xff.csv", "b.csv", "/d/\xc3(\x01.csv"},
+             {S("/w/b.csv")},
+             {S("a\\xff.csv"), S("/d/\\xc3(\\x01.csv")}},
         Case{"Windows drive paths and network paths are absolute",
              PathStyle::Windows,
              S(R"(C:\Work)"),
-             {S(R"(D:\\Data\x.csv)"), S(R"(\\server\share\y.csv)"), S(R"(sub\z.csv)")},
-             {S(R"(D:\Data\x.csv)"), S(R"(\\server\share\y.csv)"), S(R"(C:\Work\sub\z.csv)")}}),
+             {R"(D:\\Data\x.csv)", R"(\\server\share\y.csv)", R"(sub\z.csv)"},
+             {S(R"(D:\Data\x.csv)"), S(R"(\\server\share\y.csv)"), S(R"(C:\Work\sub\z.csv)")}},
+        Case{"Windows dots stop at the drive and at the share",
+             PathStyle::Windows,
+             S(R"(C:\Work)"),
+             {R"(..\..\x.csv)", R"(\\server\share\..\y.csv)", R"(sub\.\..\z.csv)"},
+             {S(R"(C:\x.csv)"), S(R"(\\server\share\y.csv)"), S(R"(C:\Work\z.csv)")}}),
     test::NameFromWhat());
+
+// The real file system decides which ".." may go: a real folder's, never a link's.
+TEST(CommandLineFiles, shouldDropDotsOnlyAfterRealFolders) {
+    test::TemporaryFolder folder;
+    test::MakeTree(folder.Path(), {"forty/", "deep/inner/", "a.csv", "deep/a.csv"});
+    std::filesystem::create_directory_symlink(folder / "deep/inner", folder / "link");
+    const QString root = test::PathText(folder.Path());
+    const NamedFiles named =
+        CommandLineFiles({"./forty/../a.csv", "link/../a.csv", "a.csv/../a.csv"}, root);
+    EXPECT_EQ(named.paths, QStringList({root + S("/a.csv"), root + S("/link/../a.csv"),
+                                        root + S("/a.csv/../a.csv")}));
+}
 
 }  // namespace
 }  // namespace tabulon

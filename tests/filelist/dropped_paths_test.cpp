@@ -10,7 +10,7 @@
 namespace tabulon {
 namespace {
 
-QStringList DroppedUrls(std::initializer_list<const char*> urls) {
+NamedFiles Dropped(std::initializer_list<const char*> urls) {
     QList<QUrl> list;
     for (const char* url : urls) {
         list.append(QUrl(QString::fromUtf8(url)));
@@ -19,6 +19,8 @@ QStringList DroppedUrls(std::initializer_list<const char*> urls) {
     data.setUrls(list);
     return LocalFilePaths(data);
 }
+
+QStringList DroppedUrls(std::initializer_list<const char*> urls) { return Dropped(urls).paths; }
 
 TEST(LocalFilePaths, shouldTakeLocalFilesAndFoldersInTheSourcesOrder) {
     EXPECT_EQ(DroppedUrls({"file:///data/b.csv", "file:///data/my%20folder", "file:///data/a.csv"}),
@@ -38,7 +40,16 @@ TEST(LocalFilePaths, shouldLeaveOutAddressesOfOtherComputersAndOtherSchemes) {
 TEST(LocalFilePaths, shouldFindNoPathsInPlainText) {
     QMimeData data;
     data.setText(QStringLiteral("/data/a.csv"));
-    EXPECT_TRUE(LocalFilePaths(data).isEmpty());
+    EXPECT_TRUE(LocalFilePaths(data).paths.isEmpty());
+}
+
+// A URI carries any bytes; those that are no text would open another file, or none.
+TEST(LocalFilePaths, shouldLeaveOutNamesThatDoNotDecodeAndTellThemEscaped) {
+    const NamedFiles named =
+        Dropped({"file:///data/a%FF.csv", "file:///data/b.csv", "file:///data/%EF%BF%BD.csv"});
+    EXPECT_EQ(named.paths, QStringList({QStringLiteral("/data/b.csv")}));
+    EXPECT_EQ(named.unreadableNames, QStringList({QStringLiteral("/data/a\\xff.csv"),
+                                                  QStringLiteral("/data/\\xef\\xbf\\xbd.csv")}));
 }
 
 }  // namespace

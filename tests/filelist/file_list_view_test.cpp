@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include "platform/failure.h"
+#include "support/case_name.h"
 #include "support/qt_printers.h"
 
 namespace tabulon {
@@ -142,6 +148,61 @@ TEST_F(FileListViewTest, shouldTellWhichItemIsAtAPoint) {
     EXPECT_EQ(list_.HitTest(inList), 2);
     EXPECT_EQ(list_.HitTest(QPoint(inList.x(), list_.height() - 3)), 0);
 }
+
+struct DropActionCase {
+    std::string what;
+    Qt::DropActions offered;
+    Qt::DropAction proposed;
+    Qt::DropAction taken;  // Qt::IgnoreAction: refused
+
+    friend void PrintTo(const DropActionCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class DropActionTest : public FileListViewTest,
+                       public ::testing::WithParamInterface<DropActionCase> {};
+
+// A source that is told its files were moved may delete them, so a drop is only ever a copy or
+// a link, whatever the source proposes.
+TEST_P(DropActionTest, shouldTakeADropOnlyAsACopyOrALink) {
+    const DropActionCase& c = GetParam();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/data/a.csv"))});
+    const QPointF middle(list_.viewport()->rect().center());
+    QSignalSpy dropped(&list_, &FileListView::PathsDropped);
+    // Shift asks for a move, Ctrl for a copy, as a person holding them does.
+    const Qt::KeyboardModifiers keys =
+        c.proposed == Qt::MoveAction ? Qt::ShiftModifier : Qt::ControlModifier;
+
+    QDragEnterEvent enter(middle.toPoint(), c.offered, &data, Qt::LeftButton, keys);
+    ASSERT_EQ(enter.proposedAction(), c.proposed);
+    QCoreApplication::sendEvent(list_.viewport(), &enter);
+    QDragMoveEvent move(middle.toPoint(), c.offered, &data, Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(list_.viewport(), &move);
+    QDropEvent drop(middle, c.offered, &data, Qt::LeftButton, keys);
+    QCoreApplication::sendEvent(list_.viewport(), &drop);
+
+    const bool taken = c.taken != Qt::IgnoreAction;
+    for (const QDropEvent* event :
+         {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+        EXPECT_EQ(event->isAccepted(), taken);
+        if (taken) {
+            EXPECT_EQ(event->dropAction(), c.taken);
+        }
+    }
+    EXPECT_EQ(dropped.size(), taken ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DropActionTest,
+    ::testing::Values(
+        DropActionCase{"a move proposed beside a copy", Qt::CopyAction | Qt::MoveAction,
+                       Qt::MoveAction, Qt::CopyAction},
+        DropActionCase{"a copy proposed", Qt::CopyAction | Qt::MoveAction | Qt::LinkAction,
+                       Qt::CopyAction, Qt::CopyAction},
+        DropActionCase{"a move proposed beside a link", Qt::MoveAction | Qt::LinkAction,
+                       Qt::MoveAction, Qt::LinkAction},
+        DropActionCase{"only a move offered", Qt::MoveAction, Qt::MoveAction, Qt::IgnoreAction}),
+    test::NameFromWhat());
 
 }  // namespace
 }  // namespace tabulon

@@ -1,0 +1,122 @@
+#include "app/command_line_conversion.h"
+
+#include <QDir>
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "app/file_conversion.h"
+#include "filelist/command_line_files.h"
+#include "folders/folder_queries.h"
+#include "platform/failure.h"
+#include "platform/narrow_code_page.h"
+#include "platform/paths.h"
+
+namespace tabulon {
+namespace {
+
+class Console {
+public:
+    Console(std::FILE* errors, bool showProgress) : errors_(errors), showProgress_(showProgress) {}
+
+    void Tell(const QString& text) {
+        ClearProgress();
+        std::fputs(NarrowBytes(QStringLiteral("tabulon: ") + text + QLatin1Char('\n')).constData(),
+                   errors_);
+    }
+
+    void ShowProgress(const QString& text) {
+        if (showProgress_) {
+            // The line is rewritten in place: back to its start, then erased to its end.
+            std::fputs(NarrowBytes(QStringLiteral("\r\x1b[K") + text).constData(), errors_);
+            std::fflush(errors_);
+            progressShown_ = true;
+        }
+    }
+
+    void ClearProgress() {
+        if (progressShown_) {
+            std::fputs("\r\x1b[K", errors_);
+            progressShown_ = false;
+        }
+    }
+
+private:
+    std::FILE* errors_;
+    bool showProgress_;
+    bool progressShown_ = false;
+};
+
+// Tells a failing step of one file as a line naming the file and the failure.
+class ConsoleTrap : public StepTrap {
+public:
+    ConsoleTrap(Console& console, QString file) : console_(console), file_(std::move(file)) {}
+
+protected:
+    void Report(int /*label*/, const std::exception& failure) override {
+        console_.Tell(file_ + QStringLiteral(": ") +
+                      TextFromNarrowBytes(DescribeException(failure)));
+    }
+
+private:
+    Console& console_;
+    QString file_;
+};
+
+// The delimiter as "Other" takes it: the text in the narrow code page, a comma when empty.
+std::optional<QByteArray> Delimiter(const std::optional<QByteArray>& given) {
+    if (!given || given->isEmpty()) {
+        return QByteArrayLiteral(",");
+    }
+    const QString text = TextFromNarrowBytes(*given);
+    if (!IsNarrowText(text)) {
+        return std::nullopt;
+    }
+    return NarrowBytes(text);
+}
+
+}  // namespace
+
+int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool showProgress) {
+    Console console(errors, showProgress);
+    const std::optional<QByteArray> delimiter = Delimiter(line.delimiter);
+    if (!delimiter) {
+        console.Tell(
+            QStringLiteral("the --delimiter text is not valid in this system's "
+                           "character encoding"));
+        return kCannotStart;
+    }
+    const QString folder = TextFromNarrowBytes(line.outputFolder);
+    if (!IsNarrowText(folder) || !IsFolder(folder)) {
+        console.Tell(EscapedNarrowBytes(line.outputFolder) +
+                     QStringLiteral(": Folder does not exist."));
+        return kCannotStart;
+    }
+
+    const NamedFiles named = CommandLineFiles(line.files, QDir::currentPath());
+    for (const QString& name : named.unreadableNames) {
+        console.Tell(UnreadableNameRefusal(name));
+    }
+    bool allConverted = named.unreadableNames.isEmpty();
+    const QStringList& paths = named.paths;
+    FileConversion conversion(*delimiter, {[&] { return static_cast<int>(paths.size()); },
+                                           [&](int position) { return paths.at(position - 1); }});
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString& input = paths[i];
+        console.ShowProgress(QStringLiteral("Processing: %1 (%2 of %3)")
+                                 .arg(FileNameOf(input))
+                                 .arg(i + 1)
+                                 .arg(paths.size()));
+        ConsoleTrap trap(console, QDir::toNativeSeparators(input));
+        const FileConversion::Result result = conversion.Convert(input, folder, trap);
+        if (result.outcome == FileConversion::Outcome::Refused) {
+            console.Tell(result.refusal);
+        }
+        allConverted = allConverted && (result.outcome == FileConversion::Outcome::Converted ||
+                                        result.outcome == FileConversion::Outcome::PassedOver);
+    }
+    console.ClearProgress();
+    return allConverted ? kAllConverted : kSomeNotConverted;
+}
+
+}  // namespace tabulon

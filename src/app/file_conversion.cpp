@@ -1,0 +1,103 @@
+#include "app/file_conversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/text_file.h"
+#include "engine/transpose.h"
+#include "platform/paths.h"
+#include "platform/system_path.h"
+
+namespace tabulon {
+namespace {
+
+std::string EngineText(const QString& path) { return SystemPath(path).toStdString(); }
+
+std::string_view BytesOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// Why a listed file was passed over to keep data safe; empty when it may be converted.
+QString RefusalFor(const OutputVerdict& verdict, const QString& input) {
+    const QString file = QDir::toNativeSeparators(input);
+    switch (verdict.conflict) {
+        case OutputConflict::ReplacesInput:
+            return QStringLiteral("%1 was not converted, because its result would replace it.")
+                .arg(file);
+        case OutputConflict::ReplacesListedFile:
+            return QStringLiteral(
+                       "%1 was not converted, because its result would replace %2, which is in "
+                       "the list.")
+                .arg(file, QDir::toNativeSeparators(
+                               QFile::decodeName(QByteArray::fromStdString(verdict.listedFile))));
+        case OutputConflict::ReplacesEarlierResult:
+            return QStringLiteral(
+                       "%1 was not converted, because its result would replace the result of "
+                       "another file of the same name.")
+                .arg(file);
+        case OutputConflict::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+FileConversion::FileConversion(QByteArray delimiter, ListedFiles listed, YieldFunction yield)
+    : delimiter_(std::move(delimiter)), listed_(std::move(listed)), yield_(std::move(yield)) {}
+
+void FileConversion::GuardNewlyListed() {
+    // Items are only ever appended or exchanged while a run holds the list, so this stays
+    // linear over the run.
+    for (; listedInGuard_ < listed_.count(); ++listedInGuard_) {
+        const QString listed = listed_.itemText(listedInGuard_ + 1);
+        if (IsValidPathText(listed)) {
+            guard_.AddListedFile(EngineText(listed));
+        }
+    }
+}
+
+FileConversion::Result FileConversion::Convert(const QString& input, const QString& outputFolder,
+                                               StepTrap& trap) {
+    QString output;
+    QString refusal;
+    const bool checked = trap.Step(140, [&] {
+        // A folder typed without a trailing separator still gets one before the name.
+        output = JoinPath(outputFolder, FileNameOf(input));
+        GuardNewlyListed();
+        refusal = RefusalFor(guard_.Check(EngineText(input), EngineText(output)), input);
+    });
+    if (!checked) {
+        return {};
+    }
+    if (!refusal.isEmpty()) {
+        return {Outcome::Refused, refusal};
+    }
+    std::optional<TextLines> lines;
+    if (!trap.Step(142, [&] { lines.emplace(ReadTextLines(EngineText(input), yield_)); })) {
+        return {};
+    }
+    bool tooShort = true;
+    if (!trap.Step(144, [&] { tooShort = lines->CountLines(2) < 2; })) {
+        return {};
+    }
+    if (tooShort) {
+        return {Outcome::PassedOver, {}};
+    }
+    std::optional<TransposedText> result;
+    if (!trap.Step(146,
+                   [&] { result.emplace(TransposeLines(*lines, BytesOf(delimiter_), yield_)); })) {
+        return {};
+    }
+    const bool written = trap.Step(172, [&] {
+        WriteTextFile(*result, EngineText(output), yield_);
+        guard_.RecordResult(EngineText(input), EngineText(output));
+    });
+    return {written ? Outcome::Converted : Outcome::Failed, {}};
+}
+
+}  // namespace tabulon

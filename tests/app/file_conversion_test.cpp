@@ -1,0 +1,104 @@
+// One file of a conversion run, as both the window and the command line drive it: the outcome,
+// what is written, and each failure under the run's label.
+#include "app/file_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "platform/failure.h"
+#include "support/naive_transpose.h"
+#include "support/qt_printers.h"
+#include "support/temporary_folder.h"
+
+namespace tabulon {
+namespace {
+
+using Outcome = FileConversion::Outcome;
+
+// Keeps what failed, as label and description.
+class RecordingTrap : public StepTrap {
+public:
+    std::vector<std::pair<int, std::string>> failures;
+
+protected:
+    void Report(int label, const std::exception& failure) override {
+        failures.emplace_back(label, DescribeException(failure));
+    }
+};
+
+class FileConversionTest : public ::testing::Test {
+protected:
+    FileConversionTest() {
+        std::filesystem::create_directories(folder_ / "in/sub");
+        std::filesystem::create_directories(folder_ / "out");
+    }
+
+    QString Make(const std::string& name, std::string_view bytes) {
+        test::WriteBytes(folder_ / name, bytes);
+        return Path(name);
+    }
+    QString Path(const std::string& name) const { return QString::fromStdString(folder_ / name); }
+
+    FileConversion::Result Convert(const QString& input) {
+        return conversion_.Convert(input, Path("out"), trap_);
+    }
+
+    test::TemporaryFolder folder_;
+    QStringList listed_;
+    RecordingTrap trap_;
+    FileConversion conversion_{QByteArrayLiteral("; "),
+                               {[this] { return static_cast<int>(listed_.size()); },
+                                [this](int position) { return listed_.at(position - 1); }}};
+};
+
+TEST_F(FileConversionTest, shouldWriteTheTranspositionUnderTheInputsName) {
+    const std::string text = "a,b,c\r\n1,2\r\n";
+    listed_ = {Make("in/t.csv", text)};
+    EXPECT_EQ(Convert(listed_[0]).outcome, Outcome::Converted);
+    EXPECT_EQ(test::ReadBytes(folder_ / "out/t.csv"), test::NaiveTranspose(text, "; "));
+    EXPECT_TRUE(trap_.failures.empty());
+}
+
+TEST_F(FileConversionTest, shouldPassOverFilesOfFewerThanTwoLinesWritingNothing) {
+    listed_ = {Make("in/one.csv", "a,b\n"), Make("in/empty.csv", "")};
+    EXPECT_EQ(Convert(listed_[0]).outcome, Outcome::PassedOver);
+    EXPECT_EQ(Convert(listed_[1]).outcome, Outcome::PassedOver);
+    EXPECT_EQ(test::ListNames(folder_ / "out"), "");
+    EXPECT_TRUE(trap_.failures.empty());
+}
+
+TEST_F(FileConversionTest, shouldReportAFailureUnderItsStepAndWriteNothing) {
+    listed_ = {Path("in/missing.csv"), Make("in/t.csv", "a\nb\n")};
+    std::filesystem::create_directory(folder_ / "out/t.csv");
+    EXPECT_EQ(Convert(listed_[0]).outcome, Outcome::Failed);
+    EXPECT_EQ(Convert(listed_[1]).outcome, Outcome::Failed);
+    EXPECT_EQ(trap_.failures, (std::vector<std::pair<int, std::string>>{
+                                  {142, "File not found"}, {172, "Path/File access error"}}));
+}
+
+TEST_F(FileConversionTest, shouldRefuseToReplaceAListedFileOrAnEarlierResult) {
+    listed_ = {Make("in/t.csv", "a\nb\n"), Make("in/sub/t.csv", "c\nd\n")};
+    EXPECT_EQ(Convert(listed_[0]).outcome, Outcome::Converted);
+    const FileConversion::Result second = Convert(listed_[1]);
+    EXPECT_EQ(second.outcome, Outcome::Refused);
+    EXPECT_EQ(second.refusal,
+              listed_[1] + QStringLiteral(" was not converted, because its result would replace "
+                                          "the result of another file of the same name."));
+    // A file listed while the run goes on is kept too.
+    listed_.append(Make("out/u.csv", "keep\n"));
+    const FileConversion::Result third = Convert(Make("in/u.csv", "a\nb\n"));
+    EXPECT_EQ(third.outcome, Outcome::Refused);
+    EXPECT_EQ(third.refusal, Path("in/u.csv") +
+                                 QStringLiteral(" was not converted, because its result would "
+                                                "replace ") +
+                                 listed_[2] + QStringLiteral(", which is in the list."));
+    EXPECT_EQ(test::ReadBytes(folder_ / "out/u.csv"), "keep\n");
+    EXPECT_EQ(test::ReadBytes(folder_ / "out/t.csv"), "a; b\r\n");
+}
+
+}  // namespace
+}  // namespace tabulon
