@@ -2,7 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QRect>
-#include <algorithm>
+#include <QtGlobal>
 
 namespace tabulon {
 
@@ -22,8 +22,8 @@ void ListReordering::PointerMoved(QPoint at) {
     // goes on scrolling one row a move.
     const QRect rows = list_.viewport()->rect();
     QPoint inView = list_.viewport()->mapFrom(&list_, at);
-    inView.setX(std::clamp(inView.x(), rows.left(), rows.right()));
-    inView.setY(std::clamp(inView.y(), rows.top(), rows.bottom()));
+    inView.setX(qBound(rows.left(), inView.x(), rows.right()));
+    inView.setY(qBound(rows.top(), inView.y(), rows.bottom()));
     const int hitItem = list_.HitTest(list_.viewport()->mapTo(&list_, inView));
     const int dragItem = DragItem();
     if (hitItem == 0 || dragItem == 0) {
