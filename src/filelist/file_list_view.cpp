@@ -91,7 +91,7 @@ void FileListView::RemoveSelected() {
 }
 
 int FileListView::HitTest(QPoint point) const {
-    // Rows hidden under the header or beyond the lower edge are laid out too, but not under it.
+    // The view places rows above and below the visible area too; only those in view are hit.
     const QPoint inView = viewport()->mapFrom(this, point);
     if (!viewport()->rect().contains(inView)) {
         return 0;
