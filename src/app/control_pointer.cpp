@@ -16,7 +16,16 @@ void ControlPointer::SetImage(std::optional<QCursor> image) {
     }
 }
 
+void ControlPointer::SetCovered(bool covered) {
+    covered_ = covered;
+    Show();
+}
+
 void ControlPointer::Show() {
+    if (covered_) {
+        control_.unsetCursor();
+        return;
+    }
     switch (code_) {
         case kArrow:
             control_.setCursor(Qt::ArrowCursor);

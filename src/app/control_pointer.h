@@ -1,5 +1,6 @@
 // A control's mouse pointer set by code: 0 default (the parent's pointer shows), 1 arrow, 11
-// hourglass, 99 the control's custom image (the default pointer while it has none).
+// hourglass, 99 the control's custom image (the default pointer while it has none). While the
+// control is covered, the parent's pointer shows whatever the code.
 #pragma once
 
 #include <QCursor>
@@ -21,12 +22,15 @@ public:
     void Set(int code);
     // The image shown for kCustom; shown at once when that is the current code.
     void SetImage(std::optional<QCursor> image);
+    // The code keeps changing while covered and shows once uncovered.
+    void SetCovered(bool covered);
 
 private:
     void Show();
 
     QWidget& control_;
     int code_ = kDefault;
+    bool covered_ = false;
     std::optional<QCursor> image_;
 };
 

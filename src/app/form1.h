@@ -56,7 +56,8 @@ public:
     void OpenFiles(const QByteArrayList& arguments);
 
     int MousePointer() const { return windowPointer_.Code(); }
-    void SetMousePointer(int code) { windowPointer_.Set(code); }
+    // The hourglass shows over the whole window, the list included, whatever the list's own.
+    void SetMousePointer(int code);
     bool IsBusy() const { return MousePointer() == kHourglass; }
     // The list's own pointer code, set while entries are dragged.
     int ListPointer() const { return listPointer_->Code(); }
@@ -64,7 +65,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Thrown from a yield once the window has been closed, so a long handler unwinds at once.
@@ -94,9 +95,11 @@ private:
     void ListView1_ItemClick();
     void ListView1_MouseMove(QPoint at);
     void ListView1_MouseUp();
-    // The pointer over a push button, and over the background or a frame.
+    // The pointer over a push button, and over the background, a frame or the list.
     void PushButton_MouseMove();
     void Form_MouseMove();
+    // `control` is the window or its deepest control under the pointer.
+    void PointerMovedOver(const QWidget& control);
     void ListView1_OLEDragDrop(const QStringList& paths, const QStringList& unreadableNames);
 
     // The hourglass is also the busy flag. The run and each folder scan under way hold it, and

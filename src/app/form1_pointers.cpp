@@ -13,12 +13,19 @@ void Form1::ConnectPointerHandlers() {
     connect(listView1_, &FileListView::ItemClicked, this, &Form1::ListView1_ItemClick);
     connect(listView1_, &FileListView::PointerMoved, this, &Form1::ListView1_MouseMove);
     connect(listView1_, &FileListView::MouseButtonReleased, this, &Form1::ListView1_MouseUp);
-    // Every control reports pointer moves, and those it leaves alone reach the window; the
-    // list and the text boxes keep theirs.
+    // The window and every control report pointer moves here before they act on them, so those
+    // that keep their moves (the list's header and scroll bars, the text boxes) count too.
     setMouseTracking(true);
+    installEventFilter(this);
     for (QWidget* control : findChildren<QWidget*>()) {
         control->setMouseTracking(true);
+        control->installEventFilter(this);
     }
+}
+
+void Form1::SetMousePointer(int code) {
+    windowPointer_.Set(code);
+    listPointer_->SetCovered(code == kHourglass);
 }
 
 void Form1::ListView1_MouseDown() { reordering_->ButtonPressed(); }
@@ -33,12 +40,8 @@ void Form1::ListView1_ItemClick() {
     reordering_->EntryClicked();
 }
 
-void Form1::ListView1_MouseMove(QPoint at) {
-    if (!IsBusy()) {
-        SetMousePointer(kDefaultPointer);
-    }
-    reordering_->PointerMoved(at);
-}
+// The pointer shape over the list is set with every control's, in PointerMovedOver.
+void Form1::ListView1_MouseMove(QPoint at) { reordering_->PointerMoved(at); }
 
 void Form1::ListView1_MouseUp() {
     reordering_->ButtonReleased();
@@ -57,14 +60,24 @@ void Form1::Form_MouseMove() {
     }
 }
 
-void Form1::mouseMoveEvent(QMouseEvent* event) {
-    const QWidget* under = childAt(event->position().toPoint());
-    if (qobject_cast<const QPushButton*>(under) != nullptr) {
+void Form1::PointerMovedOver(const QWidget& control) {
+    if (qobject_cast<const QPushButton*>(&control) != nullptr) {
         PushButton_MouseMove();
     } else {
         Form_MouseMove();
     }
-    QWidget::mouseMoveEvent(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove) {
+        // A move a control passes on to its parent arrives again at the parent's filter; the
+        // control under the pointer decides both times.
+        const auto& receiver = static_cast<const QWidget&>(*watched);
+        const QWidget* under =
+            receiver.childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        PointerMovedOver(under != nullptr ? *under : receiver);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace tabulon

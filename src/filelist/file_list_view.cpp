@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -40,6 +41,8 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent) {
     setItemsExpandable(false);
     // Equal rows let the view place 100,000 items without measuring each one.
     setUniformRowHeights(true);
+    // Whole rows: an entry dragged to an edge scrolls the list by one row at a time.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -77,8 +80,13 @@ int FileListView::SelectedPosition() const {
 
 void FileListView::SelectItem(int position) {
     const QModelIndex item = model_.index(RowOf(position), 0);
+    // Selecting leaves the list where it is; EnsureVisible scrolls. The list still follows
+    // the current item when the keyboard moves it.
+    const bool followsCurrent = hasAutoScroll();
+    setAutoScroll(false);
     selectionModel()->setCurrentIndex(
         item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setAutoScroll(followsCurrent);
 }
 
 void FileListView::RemoveSelected() {
@@ -89,7 +97,12 @@ void FileListView::RemoveSelected() {
 }
 
 int FileListView::HitTest(QPoint point) const {
-    const QModelIndex item = indexAt(viewport()->mapFrom(this, point));
+    // The view places rows above and below the visible area too; only those in view are hit.
+    const QPoint inView = viewport()->mapFrom(this, point);
+    if (!viewport()->rect().contains(inView)) {
+        return 0;
+    }
+    const QModelIndex item = indexAt(inView);
     return item.isValid() ? item.row() + 1 : 0;
 }
 
@@ -123,6 +136,7 @@ void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FileListView::mousePressEvent(QMouseEvent* event) {
+    buttonHeld_ = true;
     Q_EMIT MouseButtonPressed();
     QTreeView::mousePressEvent(event);
     if (indexAt(event->position().toPoint()).isValid()) {
@@ -131,6 +145,9 @@ void FileListView::mousePressEvent(QMouseEvent* event) {
 }
 
 void FileListView::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() == Qt::NoButton) {
+        ReleaseMissed();
+    }
     Q_EMIT PointerMoved(viewport()->mapTo(this, event->position().toPoint()));
     // While a button is held the window moves entries and the selection with them; the list's
     // own drag selection and edge scrolling would fight it.
@@ -141,8 +158,22 @@ void FileListView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void FileListView::mouseReleaseEvent(QMouseEvent* event) {
+    buttonHeld_ = event->buttons() != Qt::NoButton;
     QTreeView::mouseReleaseEvent(event);
     Q_EMIT MouseButtonReleased();
+}
+
+void FileListView::focusOutEvent(QFocusEvent* event) {
+    // A message box or a menu that opens while the button is held takes the release too.
+    ReleaseMissed();
+    QTreeView::focusOutEvent(event);
+}
+
+void FileListView::ReleaseMissed() {
+    if (buttonHeld_) {
+        buttonHeld_ = false;
+        Q_EMIT MouseButtonReleased();
+    }
 }
 
 bool FileListView::viewportEvent(QEvent* event) {

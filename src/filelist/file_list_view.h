@@ -32,7 +32,8 @@ public:
     void SelectItem(int position);
     // Removes the selected item; nothing happens when none is selected.
     void RemoveSelected();
-    // The position of the item at `point` (in this widget's coordinates), 0 for none.
+    // The position of the item at `point` (in this widget's coordinates), 0 for none and for
+    // points outside the rows in view.
     int HitTest(QPoint point) const;
     void EnsureVisible(int position);
 
@@ -50,6 +51,9 @@ Q_SIGNALS:
     // The pointer moved over the list (or, while a button is held, anywhere); `at` is in the
     // list's coordinates.
     void PointerMoved(QPoint at);
+    // The release of a button pressed on the list. A release that went elsewhere, while another
+    // window held the pointer, is reported at the next move without a button or when the list
+    // loses the focus.
     void MouseButtonReleased();
     // Files or folders dropped onto the list: their local paths in the drag source's order, and
     // the escaped names of those left out because they do not decode.
@@ -66,12 +70,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
     int RowOf(int position) const;
+    void ReleaseMissed();
 
     FileListModel model_;
+    // A button pressed on the list whose release the list has not heard of yet.
+    bool buttonHeld_ = false;
 };
 
 }  // namespace tabulon

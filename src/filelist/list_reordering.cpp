@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QRect>
+#include <QtGlobal>
 
 namespace tabulon {
 
@@ -17,7 +18,13 @@ void ListReordering::PointerMoved(QPoint at) {
     if (!dragActive_) {
         return;
     }
-    const int hitItem = list_.HitTest(at);
+    // Past an edge of the rows in view, the pointer counts as on that edge, so a drag beyond it
+    // goes on scrolling one row a move.
+    const QRect rows = list_.viewport()->rect();
+    QPoint inView = list_.viewport()->mapFrom(&list_, at);
+    inView.setX(qBound(rows.left(), inView.x(), rows.right()));
+    inView.setY(qBound(rows.top(), inView.y(), rows.bottom()));
+    const int hitItem = list_.HitTest(list_.viewport()->mapTo(&list_, inView));
     const int dragItem = DragItem();
     if (hitItem == 0 || dragItem == 0) {
         return;
@@ -31,21 +38,24 @@ void ListReordering::PointerMoved(QPoint at) {
     list_.SetItemText(hitItem, dragText);
     list_.SelectItem(hitItem);
     dragItem_ = QPersistentModelIndex(list_.model()->index(hitItem - 1, 0));
-    ScrollNearEdge(at, hitItem);
+    ScrollNearEdge(inView.y(), hitItem);
 }
 
-void ListReordering::ScrollNearEdge(QPoint at, int hitItem) {
-    // Within one row of an edge of the visible area, the entry beyond that edge comes into view.
-    const QPoint inView = list_.viewport()->mapFrom(&list_, at);
-    const int rowHeight = list_.visualRect(list_.model()->index(hitItem - 1, 0)).height();
-    if (inView.y() < rowHeight) {
-        if (hitItem >= 2) {
-            list_.EnsureVisible(hitItem - 1);
-        }
-    } else if (inView.y() >= list_.viewport()->height() - rowHeight) {
-        if (hitItem + 1 <= list_.Count()) {
-            list_.EnsureVisible(hitItem + 1);
-        }
+void ListReordering::ScrollNearEdge(int y, int hitItem) {
+    // Within one row of an edge, the list scrolls by one row: to show the hit entry whole when
+    // the edge cuts it, else to bring the entry beyond it into view. The pointer then rests on
+    // the entry next to the dragged one, so a slow drag moves it one place at a time.
+    const QRect hitRow = list_.visualRect(list_.model()->index(hitItem - 1, 0));
+    const int height = list_.viewport()->height();
+    const bool hitRowWhole = hitRow.top() >= 0 && hitRow.bottom() < height;
+    int shown = 0;
+    if (y < hitRow.height()) {
+        shown = hitRowWhole ? hitItem - 1 : hitItem;
+    } else if (y >= height - hitRow.height()) {
+        shown = hitRowWhole ? hitItem + 1 : hitItem;
+    }
+    if (shown >= 1 && shown <= list_.Count()) {
+        list_.EnsureVisible(shown);
     }
 }
 

@@ -1,6 +1,6 @@
 // Reordering the FileList by dragging an entry with the mouse: the entry travels with the
 // pointer by exchanging texts with the entries it passes, and the list scrolls by one entry
-// when the pointer nears the top or bottom edge of its visible area.
+// when the pointer nears or passes the top or bottom edge of its visible area.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -28,7 +28,8 @@ public:
     int DragItem() const;
 
 private:
-    void ScrollNearEdge(QPoint at, int hitItem);
+    // `y` is the pointer's height on the rows in view.
+    void ScrollNearEdge(int y, int hitItem);
 
     FileListView& list_;
     bool dragActive_ = false;

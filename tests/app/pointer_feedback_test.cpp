@@ -1,9 +1,13 @@
 // Dragging entries of the window's list and the pointer shapes over its controls, with real
 // mouse events on the offscreen window.
 #include <QBuffer>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <filesystem>
 
@@ -59,16 +63,26 @@ protected:
 
     // The pointer over a control, at a spot of it that no child covers, as the window system
     // reports it to the window.
-    void Hover(const char* name, QPoint at = {}) {
-        const QWidget& control = Get<QWidget>(name);
+    void Hover(const QWidget& control, QPoint at = {}) {
         const QPoint inControl = at.isNull() ? control.rect().center() : at;
         QTest::mouseMove(form_->windowHandle(), control.mapTo(form_.get(), inControl));
     }
+    void Hover(const char* name, QPoint at = {}) { Hover(Get<QWidget>(name), at); }
 
+    // The button goes up over a message box, so the list never hears of it.
+    static void ReleaseOverABox() {
+        QLineEdit box;
+        QTest::mouseRelease(&box, Qt::LeftButton);
+    }
+
+    // The shape shown over the list's rows.
+    Qt::CursorShape ListShape() const { return List().viewport()->cursor().shape(); }
+
+    // The first letter of each listed file's name.
     QString Order() const {
         QString names;
         for (const QString& path : Listed()) {
-            names += path.mid(6, 1);
+            names += QFileInfo(path).fileName().left(1);
         }
         return names;
     }
@@ -154,6 +168,25 @@ TEST_F(PointerFeedbackTest, shouldShowTheHandOverEveryPushButtonAndTheNormalPoin
     }
 }
 
+TEST_F(PointerFeedbackTest, shouldShowTheNormalPointerOverTheListsHeaderAndScrollBar) {
+    StartWith({"HAND-M.CUR"});
+    for (int i = 0; i < 40; ++i) {
+        List().Append(QStringLiteral("/data/more/%1.csv").arg(i));
+    }
+    QCoreApplication::processEvents();
+    const QWidget* parts[] = {List().header(), List().verticalScrollBar()};
+    for (const QWidget* part : parts) {
+        SCOPED_TRACE(part->metaObject()->className());
+        ASSERT_TRUE(part->isVisible());
+        // Straight from a button onto the part, without crossing the list's border.
+        Hover("PushButton1");
+        ASSERT_EQ(form_->MousePointer(), Form1::kCustomPointer);
+        Hover(*part);
+        EXPECT_EQ(form_->MousePointer(), Form1::kDefaultPointer);
+        EXPECT_EQ(part->cursor().shape(), Qt::ArrowCursor);
+    }
+}
+
 TEST_F(PointerFeedbackTest, shouldShowTheNormalPointerOverButtonsWithoutAHandFile) {
     StartWith({});
     Hover("PushButton3");
@@ -164,17 +197,28 @@ TEST_F(PointerFeedbackTest, shouldShowTheNormalPointerOverButtonsWithoutAHandFil
 
 TEST_F(PointerFeedbackTest, shouldNeverReplaceTheHourglassButStillReorder) {
     StartWith({"HAND-M.CUR", "drag.ico"});
+    Drag(4, 3);
+    ASSERT_EQ(ListShape(), Qt::ArrowCursor);
     form_->SetMousePointer(Form1::kHourglass);
+    EXPECT_EQ(ListShape(), Qt::WaitCursor);
     for (const char* button : kPushButtons) {
         Hover(button);
     }
     Hover("Form1", QPoint(3, 3));
     Hover("Frame2", QPoint(4, 4));
-    Drag(1, 3);
+    Press(Row(1));
+    EXPECT_EQ(ListShape(), Qt::WaitCursor);
+    MoveTo(Row(2));
+    MoveTo(Row(3));
+    Release(Row(3));
     EXPECT_EQ(form_->MousePointer(), Form1::kHourglass);
     EXPECT_EQ(form_->cursor().shape(), Qt::WaitCursor);
-    EXPECT_EQ(Order(), QStringLiteral("bcad"));
+    EXPECT_EQ(form_->ListPointer(), Form1::kArrowPointer);
+    EXPECT_EQ(ListShape(), Qt::WaitCursor);
+    EXPECT_EQ(Order(), QStringLiteral("bdac"));
+    // Without the hourglass the list shows its own pointer again.
     form_->SetMousePointer(Form1::kDefaultPointer);
+    EXPECT_EQ(ListShape(), Qt::ArrowCursor);
     Hover("PushButton1");
     EXPECT_EQ(form_->MousePointer(), Form1::kCustomPointer);
 }
@@ -189,6 +233,7 @@ TEST_F(PointerFeedbackTest, shouldReorderDuringARunThatYieldsAndKeepItsHourglass
     SetOutputFolder(out);
     QStringList processed;
     std::vector<int> pointers;
+    std::vector<Qt::CursorShape> listShapes;
     desktop_.onYield = [&] {
         const QString text = Get<PercentProgressBar>("ProgressBar1").text();
         if (processed.isEmpty() || processed.back() != text) {
@@ -200,18 +245,45 @@ TEST_F(PointerFeedbackTest, shouldReorderDuringARunThatYieldsAndKeepItsHourglass
             Hover("Frame1", QPoint(4, 4));
             MoveTo(Row(1));
             pointers.push_back(form_->MousePointer());
+            listShapes.push_back(ListShape());
         }
     };
     Click("PushButton2");
     EXPECT_EQ(pointers, std::vector<int>({Form1::kHourglass}));
+    EXPECT_EQ(listShapes, std::vector<Qt::CursorShape>({Qt::WaitCursor}));
     EXPECT_EQ(processed,
               QStringList({QStringLiteral("Processing: a.csv"), QStringLiteral("Processing: c.csv"),
                            QStringLiteral("Processing: b.csv")}));
     EXPECT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
     EXPECT_EQ(form_->MousePointer(), Form1::kDefaultPointer);
+    EXPECT_EQ(ListShape(), Qt::ArrowCursor);
     for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
         EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
     }
+}
+
+TEST_F(PointerFeedbackTest, shouldEndADragWhoseReleaseWentToTheDoneBox) {
+    StartWith({"drag.ico"});
+    List().Clear();
+    const std::string in = folder_ / "in";
+    ListFiles({MakeFile(in, "a.csv", "a,b\n1,2\n"), MakeFile(in, "b.csv", "c,d\n3,4\n"),
+               MakeFile(in, "c.csv", "e,f\n5,6\n"), MakeFile(in, "d.csv", "g,h\n7,8\n")});
+    SetOutputFolder(MakeFolder(folder_ / "out"));
+    bool pressed = false;
+    desktop_.onYield = [&] {
+        if (!pressed) {
+            pressed = true;
+            Press(Row(1));
+        }
+    };
+    Click("PushButton2");
+    ASSERT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
+    ReleaseOverABox();
+    MoveTo(Row(3));
+    EXPECT_EQ(form_->ListPointer(), Form1::kArrowPointer);
+    MoveTo(Row(2));
+    MoveTo(Row(4));
+    EXPECT_EQ(Order(), QStringLiteral("abcd"));
 }
 
 TEST_F(PointerFeedbackTest, shouldNotMoveAnEntryOnceTheListWasCleared) {

@@ -204,5 +204,46 @@ INSTANTIATE_TEST_SUITE_P(
         DropActionCase{"only a move offered", Qt::MoveAction, Qt::MoveAction, Qt::IgnoreAction}),
     test::NameFromWhat());
 
+TEST_F(FileListViewTest, shouldSelectWithoutScrollingAndScrollOnlyToShowAnItem) {
+    for (int i = 1; i <= 40; ++i) {
+        list_.Append(QStringLiteral("/%1.csv").arg(i));
+    }
+    QCoreApplication::processEvents();
+    const QRect rows = list_.viewport()->rect();
+    const auto inView = [&](int position) {
+        return rows.intersects(list_.visualRect(list_.model()->index(position - 1, 0)));
+    };
+    ASSERT_FALSE(inView(30));
+    list_.SelectItem(30);
+    EXPECT_EQ(list_.SelectedPosition(), 30);
+    EXPECT_TRUE(inView(1));
+    EXPECT_FALSE(inView(30));
+    list_.EnsureVisible(30);
+    EXPECT_TRUE(inView(30));
+    // The keyboard moves the selection and the list follows it.
+    list_.setFocus();
+    QTest::keyClick(&list_, Qt::Key_Home);
+    EXPECT_TRUE(inView(1));
+}
+
+TEST_F(FileListViewTest, shouldFindNoItemOutsideTheRowsInView) {
+    for (int i = 1; i <= 40; ++i) {
+        list_.Append(QStringLiteral("/%1.csv").arg(i));
+    }
+    list_.EnsureVisible(20);
+    QCoreApplication::processEvents();
+    const QWidget& rows = *list_.viewport();
+    const int x = 5;
+    const int top = list_.HitTest(rows.mapTo(&list_, QPoint(x, 0)));
+    ASSERT_GT(top, 1);
+    const int bottom = list_.HitTest(rows.mapTo(&list_, QPoint(x, rows.height() - 1)));
+    ASSERT_LT(bottom, 40);
+    // Over the header, and past the lower edge with entries hidden there.
+    EXPECT_EQ(list_.HitTest(rows.mapTo(&list_, QPoint(x, -2))), 0);
+    EXPECT_EQ(list_.HitTest(QPoint(x, 2)), 0);
+    EXPECT_EQ(list_.HitTest(rows.mapTo(&list_, QPoint(x, rows.height() + 2))), 0);
+    EXPECT_EQ(list_.HitTest(rows.mapTo(&list_, QPoint(x, rows.height() + 60))), 0);
+}
+
 }  // namespace
 }  // namespace tabulon

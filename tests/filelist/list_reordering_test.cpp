@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <cstdlib>
 
 #include "support/qt_printers.h"
 
@@ -34,13 +36,14 @@ protected:
         }
     }
 
-    QString Order() const {
-        QString texts;
+    QStringList Items() const {
+        QStringList texts;
         for (int position = 1; position <= list_.Count(); ++position) {
-            texts += list_.ItemText(position);
+            texts.append(list_.ItemText(position));
         }
         return texts;
     }
+    QString Order() const { return Items().join(QString()); }
 
     // The middle of an entry's row on the viewport; the entry must be in view.
     QPoint Row(int position) const {
@@ -54,6 +57,12 @@ protected:
     void Click(int position) {
         Press(Row(position));
         Release(Row(position));
+    }
+    // The button goes up over another window, such as a message box that opened meanwhile, so
+    // the list never hears of it.
+    void ReleaseElsewhere() {
+        QLineEdit box;
+        QTest::mouseRelease(&box, Qt::LeftButton);
     }
 
     FileListView list_;
@@ -111,6 +120,34 @@ TEST_F(ListReorderingTest, shouldMoveNothingWithoutAButtonHeld) {
     EXPECT_EQ(Order(), QStringLiteral("abc"));
 }
 
+TEST_F(ListReorderingTest, shouldEndTheDragOnAMoveWithoutAButtonAfterAReleaseItMissed) {
+    Fill(4);
+    Press(Row(1));
+    ReleaseElsewhere();
+    EXPECT_TRUE(reordering_.DragActive());
+    MoveTo(Row(2));
+    EXPECT_FALSE(reordering_.DragActive());
+    MoveTo(Row(4));
+    MoveTo(Row(3));
+    EXPECT_EQ(Order(), QStringLiteral("abcd"));
+}
+
+TEST_F(ListReorderingTest, shouldEndTheDragWhenTheListLosesFocus) {
+    Fill(4);
+    list_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list_));
+    Press(Row(2));
+    ASSERT_TRUE(list_.hasFocus());
+    QLineEdit box;
+    box.show();
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    EXPECT_FALSE(reordering_.DragActive());
+    QTest::mouseRelease(&box, Qt::LeftButton);
+    MoveTo(Row(4));
+    EXPECT_EQ(Order(), QStringLiteral("abcd"));
+}
+
 TEST_F(ListReorderingTest, shouldMoveTheLastClickedEntryAfterAPressOnEmptySpace) {
     Fill(4);
     Click(2);
@@ -146,60 +183,98 @@ TEST_F(ListReorderingTest, shouldForgetTheDraggedEntryWhenTheListIsCleared) {
     EXPECT_EQ(Order(), QStringLiteral("abc"));
 }
 
-// The list shows about seven entries of thirty; the pointer drags entries towards an edge.
-class ListEdgeScrollingTest : public ListReorderingTest {
+// Forty entries, seven rows in view, the row below them cut off or not.
+class ListEdgeScrollingTest : public ListReorderingTest,
+                              public ::testing::WithParamInterface<bool> {
 protected:
     ListEdgeScrollingTest() {
-        Fill(30);
+        Fill(40);
+        original_ = Items();
+        QCoreApplication::processEvents();
+        const int partRow = GetParam() ? RowHeight() / 2 : 0;
+        list_.resize(list_.width(),
+                     list_.height() - list_.viewport()->height() + 7 * RowHeight() + partRow);
         QCoreApplication::processEvents();
     }
     int RowHeight() const { return list_.visualRect(list_.model()->index(0, 0)).height(); }
     int Scrolled() const { return list_.verticalScrollBar()->value(); }
     bool FullyVisible(int position) const {
-        return list_.viewport()->rect().contains(
-            list_.visualRect(list_.model()->index(position - 1, 0)));
+        const QRect row = list_.visualRect(list_.model()->index(position - 1, 0));
+        return row.top() >= 0 && row.bottom() <= list_.viewport()->rect().bottom();
     }
-    // The last entry whose row is fully in view.
-    int LastVisible() const {
-        int position = list_.HitTest(list_.viewport()->mapTo(&list_, QPoint(5, 0)));
-        while (position < list_.Count() && FullyVisible(position + 1)) {
-            ++position;
+    int TopVisible() const { return list_.HitTest(list_.viewport()->mapTo(&list_, QPoint(5, 0))); }
+    int Bottom() const { return list_.viewport()->height(); }
+
+    // Moves the pointer a pixel at a time to `toY` (viewport coordinates), and checks after each
+    // move that the dragged entry moved by one place at most and the others kept their order.
+    void SlowDrag(const QString& dragged, int fromY, int toY) {
+        for (int y = fromY; y != toY;) {
+            y += toY > fromY ? 1 : -1;
+            const int before = reordering_.DragItem();
+            MoveTo(QPoint(Row(1).x(), y));
+            const int after = reordering_.DragItem();
+            ASSERT_LE(std::abs(after - before), 1) << "at y " << y << ", scrolled " << Scrolled();
+            QStringList expected = original_;
+            expected.removeOne(dragged);
+            expected.insert(after - 1, dragged);
+            ASSERT_EQ(Items(), expected) << "at y " << y;
         }
-        return position;
     }
+
+    QStringList original_;
 };
 
-TEST_F(ListEdgeScrollingTest, shouldScrollDownByOneEntryNearTheBottomEdge) {
-    const int last = LastVisible();
-    ASSERT_LT(last, 25);
-    ASSERT_FALSE(FullyVisible(last + 1));
+TEST_P(ListEdgeScrollingTest, shouldMoveOnePlaceAtATimeOnASlowDragPastTheBottomAndTheTop) {
+    ASSERT_EQ(FullyVisible(8), false);
+    Press(Row(1));
+    SlowDrag(QStringLiteral("a"), Row(1).y(), Bottom() + 60);
+    EXPECT_EQ(reordering_.DragItem(), 40);
+    EXPECT_EQ(list_.SelectedPosition(), 40);
+    EXPECT_TRUE(FullyVisible(40));
+    SlowDrag(QStringLiteral("a"), Bottom() + 60, -60);
+    EXPECT_EQ(reordering_.DragItem(), 1);
+    EXPECT_EQ(Scrolled(), 0);
+    Release(QPoint(Row(1).x(), -60));
+    EXPECT_EQ(Items(), original_);
+}
+
+TEST_P(ListEdgeScrollingTest, shouldMoveOnePlaceAtATimeFromTheMiddleOfTheList) {
+    list_.scrollTo(list_.model()->index(20, 0), QAbstractItemView::PositionAtTop);
+    const int top = TopVisible();
+    ASSERT_GT(top, 10);
+    Press(Row(top + 3));
+    const QString dragged = list_.ItemText(top + 3);
+    SlowDrag(dragged, Row(top + 3).y(), -5);
+    EXPECT_LT(TopVisible(), top);
+    SlowDrag(dragged, -5, Bottom() + 5);
+    SlowDrag(dragged, Bottom() + 5, Bottom() / 2);
+}
+
+TEST_P(ListEdgeScrollingTest, shouldScrollByOneEntryWhenAnEntryMovesNearAnEdge) {
+    const int last = TopVisible() + 6;
+    ASSERT_TRUE(FullyVisible(last));
     Press(Row(last - 2));
     MoveTo(Row(last - 1));  // in the middle: no scrolling
-    EXPECT_EQ(Scrolled(), 0);
-    const QPoint nearBottom(Row(1).x(), list_.viewport()->height() - RowHeight() / 2);
-    const int hit = list_.HitTest(list_.viewport()->mapTo(&list_, nearBottom));
-    MoveTo(nearBottom);
-    EXPECT_EQ(list_.SelectedPosition(), hit);
-    EXPECT_TRUE(FullyVisible(hit + 1));
-    EXPECT_GT(Scrolled(), 0);
-    EXPECT_TRUE(FullyVisible(hit - 1)) << "scrolled by more than one entry";
-}
+    EXPECT_EQ(TopVisible(), 1);
+    const QPoint lowInLast = Row(last) + QPoint(0, RowHeight() / 2 - 1);
+    MoveTo(lowInLast);
+    EXPECT_EQ(TopVisible(), 2);
+    EXPECT_EQ(list_.SelectedPosition(), last);
+    EXPECT_TRUE(FullyVisible(last));
+    Release(lowInLast);
 
-TEST_F(ListEdgeScrollingTest, shouldScrollUpByOneEntryNearTheTopEdge) {
     list_.scrollToBottom();
-    const int top = list_.HitTest(list_.viewport()->mapTo(&list_, QPoint(5, 1)));
-    ASSERT_GT(top, 20);
-    const int before = Scrolled();
+    const int top = TopVisible();
     Press(Row(top + 2));
     MoveTo(Row(top + 1));
-    EXPECT_EQ(Scrolled(), before);
-    MoveTo(QPoint(Row(top).x(), 1));
+    EXPECT_EQ(TopVisible(), top);
+    MoveTo(Row(top));
+    EXPECT_EQ(TopVisible(), top - 1);
     EXPECT_EQ(list_.SelectedPosition(), top);
-    EXPECT_TRUE(FullyVisible(top - 1));
-    EXPECT_LT(Scrolled(), before);
+    Release(Row(top));
 }
 
-TEST_F(ListEdgeScrollingTest, shouldNotScrollPastTheFirstOrTheLastEntry) {
+TEST_P(ListEdgeScrollingTest, shouldNotScrollPastTheFirstOrTheLastEntry) {
     Press(Row(2));
     MoveTo(QPoint(Row(1).x(), 1));
     EXPECT_EQ(list_.SelectedPosition(), 1);
@@ -207,13 +282,18 @@ TEST_F(ListEdgeScrollingTest, shouldNotScrollPastTheFirstOrTheLastEntry) {
     Release(QPoint(Row(1).x(), 1));
 
     list_.scrollToBottom();
-    const int bottom = list_.verticalScrollBar()->maximum();
-    ASSERT_TRUE(FullyVisible(30));
-    Press(Row(29));
-    MoveTo(QPoint(Row(30).x(), Row(30).y() + RowHeight() / 2 - 1));
-    EXPECT_EQ(list_.ItemText(30), QStringLiteral("e28"));
+    const int bottom = Scrolled();
+    ASSERT_TRUE(FullyVisible(40));
+    Press(Row(39));
+    MoveTo(Row(40));
+    EXPECT_EQ(list_.ItemText(40), QStringLiteral("e38"));
     EXPECT_EQ(Scrolled(), bottom);
+    Release(Row(40));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListEdgeScrollingTest, ::testing::Bool(), [](const auto& param) {
+    return std::string(param.param ? "RowBelowCutOff" : "RowsWhole");
+});
 
 }  // namespace
 }  // namespace tabulon
