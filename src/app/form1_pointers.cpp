@@ -25,7 +25,16 @@ void Form1::ConnectPointerHandlers() {
 
 void Form1::SetMousePointer(int code) {
     windowPointer_.Set(code);
-    listPointer_->SetCovered(code == kHourglass);
+    const bool busy = code == kHourglass;
+    listPointer_->SetCovered(busy);
+    // The text boxes show a text pointer of their own, and the window's hourglass under work.
+    for (QLineEdit* box : {text1_, text2_}) {
+        if (busy) {
+            box->unsetCursor();
+        } else {
+            box->setCursor(Qt::IBeamCursor);
+        }
+    }
 }
 
 void Form1::ListView1_MouseDown() { reordering_->ButtonPressed(); }

@@ -201,6 +201,10 @@ TEST_F(PointerFeedbackTest, shouldNeverReplaceTheHourglassButStillReorder) {
     ASSERT_EQ(ListShape(), Qt::ArrowCursor);
     form_->SetMousePointer(Form1::kHourglass);
     EXPECT_EQ(ListShape(), Qt::WaitCursor);
+    // The whole window shows the hourglass, the text boxes too.
+    for (const char* box : {"Text1", "Text2"}) {
+        EXPECT_EQ(Get<QLineEdit>(box).cursor().shape(), Qt::WaitCursor) << box;
+    }
     for (const char* button : kPushButtons) {
         Hover(button);
     }
@@ -219,6 +223,9 @@ TEST_F(PointerFeedbackTest, shouldNeverReplaceTheHourglassButStillReorder) {
     // Without the hourglass the list shows its own pointer again.
     form_->SetMousePointer(Form1::kDefaultPointer);
     EXPECT_EQ(ListShape(), Qt::ArrowCursor);
+    for (const char* box : {"Text1", "Text2"}) {
+        EXPECT_EQ(Get<QLineEdit>(box).cursor().shape(), Qt::IBeamCursor) << box;
+    }
     Hover("PushButton1");
     EXPECT_EQ(form_->MousePointer(), Form1::kCustomPointer);
 }
