@@ -1,10 +1,13 @@
 // The ways a person fills the list with their own files: "Add File(s)", "Add All File(s) In
 // Folder", dropping files and folders on the list, and the output folder's "..." button.
+#include <QDir>
+
 #include "app/form1.h"
 #include "filelist/path_helpers.h"
 #include "folders/folder_picker.h"
 #include "folders/folder_queries.h"
 #include "folders/folder_tree_intake.h"
+#include "platform/narrow_code_page.h"
 #include "platform/paths.h"
 
 namespace tabulon {
@@ -38,11 +41,25 @@ void Form1::PushButton1_Click() {
                                "the \"Add All\" button."));
             return;
         }
+        // The dialog hands names over decoded: one that did not decode shows a U+FFFD, and as
+        // text it could name another file.
+        const auto refusedUnreadable = [this](const QString& path) {
+            if (IsNarrowText(path)) {
+                return false;
+            }
+            desktop_.ShowMessage(UnreadableNameRefusal(QDir::toNativeSeparators(path)));
+            return true;
+        };
         if (chosen.paths.size() == 1) {
-            trap.Step(122, [&] { listView1_->Append(chosen.paths.front()); });
+            if (!refusedUnreadable(chosen.paths.front())) {
+                trap.Step(122, [&] { listView1_->Append(chosen.paths.front()); });
+            }
             return;
         }
         for (const QString& path : std::as_const(chosen.paths)) {
+            if (refusedUnreadable(path)) {
+                continue;
+            }
             QString tidied;
             trap.Step(138, [&] { tidied = NormalizeSlashes(path); });
             trap.Step(140, [&] { listView1_->Append(tidied); });

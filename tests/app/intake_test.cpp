@@ -63,6 +63,24 @@ TEST_F(AddFilesTest, shouldAddSeveralChosenFilesTidiedInTheDialogsOrder) {
     EXPECT_EQ(Listed(), Texts({"/b.csv", "/a.csv", "/c.txt", "/data/x.csv", "/data/y"}));
 }
 
+TEST_F(AddFilesTest, shouldLeaveOutAChosenNameThatDidNotDecodeAndSaySo) {
+    // The dialog shows a byte that does not decode as U+FFFD; that text names another file.
+    Choose({"/data/r\xef\xbf\xbdsum\xef\xbf\xbd.csv"});
+    Choose({"/data/a.csv", "/data/caf\xef\xbf\xbd.csv", "/data/b.csv"});
+    EXPECT_EQ(Listed(), Texts({"/data/a.csv", "/data/b.csv"}));
+    const QString refusal = QStringLiteral(
+        " was left out, because its name is not valid in this system's character "
+        "encoding.");
+    QStringList messages;
+    for (const Box& box : desktop_.boxes) {
+        if (box.kind == Box::Kind::Message) {
+            messages.append(box.text);
+        }
+    }
+    EXPECT_EQ(messages, QStringList({QStringLiteral("/data/r\uFFFDsum\uFFFD.csv") + refusal,
+                                     QStringLiteral("/data/caf\uFFFD.csv") + refusal}));
+}
+
 TEST_F(AddFilesTest, shouldAddTheSameFileAgainAndAfterwhatIsListed) {
     ListFiles({"/data/first.csv"});
     Choose({"/data/a.csv"});
