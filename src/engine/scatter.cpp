@@ -21,86 +21,84 @@ constexpr std::size_t kScatterStagingBytes = std::size_t{8} << 20;
 constexpr std::size_t kSmallestSlice = 512;
 constexpr std::size_t kLargestSlice = std::size_t{256} << 10;
 
-struct ColumnTally {
-    std::uint64_t fields = 0;
-    std::uint64_t bytes = 0;
-};
-
-std::uint64_t OutputLineSize(const ColumnTally& tally, std::size_t delimiterSize) {
-    return tally.bytes + (tally.fields - 1) * delimiterSize + 2;
-}
+// Per output line, what one range of input lines puts into it: first the bytes it adds, then,
+// once the whole input is measured, where in the output they go.
+using LineShares = std::vector<std::uint64_t>;
 
 // How scatter shares its staging memory among output lines.
 struct ScatterStaging {
     std::size_t slice = 0;  // bytes collected per output line before they are written
     unsigned threads = 1;   // threads producing at once, each with a slice per output line
+    std::size_t group = 0;  // output lines staged in one pass over the input
 };
 
 // The memory of one output line's two slices.
 std::size_t ScatterStride(std::size_t slice) { return 2 * (slice + 2 * kWideCopy); }
 
-// The largest slices that let `threads` threads stage `columns` output lines within `budget`,
-// with fewer threads if need be; none (slice 0) when even one thread cannot.
-ScatterStaging StagingWithin(std::size_t budget, std::size_t columns, unsigned threads) {
+// What staging one output line takes of one thread: its slices and the Staging over them.
+std::size_t StagedLineMemory(std::size_t slice) { return ScatterStride(slice) + sizeof(Staging); }
+
+// How `threads` threads stage `columns` output lines within `room`: in one pass, with the
+// largest slices that fit and fewer threads if need be, or else in as few passes over groups of
+// output lines as the smallest slices allow. None (group 0) when not even one line fits.
+ScatterStaging StagingWithin(std::size_t room, std::size_t columns, unsigned threads) {
+    const std::size_t preferred =
+        std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice);
     for (unsigned t = threads; t >= 1; --t) {
-        const std::size_t room = budget / t / columns / 2;
-        const std::size_t slice =
-            std::min(std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice),
-                     room > 2 * kWideCopy ? room - 2 * kWideCopy : 0);
-        if (slice >= kSmallestSlice) {
-            return {slice, t};
+        const std::size_t perLine = room / t / columns;
+        const std::size_t fits =
+            perLine > StagedLineMemory(0) ? (perLine - StagedLineMemory(0)) / 2 : 0;
+        if (std::min(preferred, fits) >= kSmallestSlice) {
+            return {std::min(preferred, fits), t, columns};
+        }
+    }
+    for (unsigned t = threads; t >= 1; --t) {
+        const std::size_t group = room / t / StagedLineMemory(kSmallestSlice);
+        if (group != 0) {
+            // Passes of about equal size.
+            const std::size_t passes = (columns + group - 1) / group;
+            return {kSmallestSlice, t, (columns + passes - 1) / passes};
         }
     }
     return {};
 }
 
 // Reads each range of the input front to back and appends each field to its own output line,
-// at the place in the output that was measured for that range and line beforehand.
+// at the place in the output that was measured for that range and line beforehand. Where the
+// output lines are too many to stage at once, each pass reads the input again for a group of
+// them.
 template <class Scan>
 class ScatterPlan : public EmissionPlan {
 public:
-    ScatterPlan(const TextLines& lines, std::vector<Range> ranges,
-                std::vector<std::vector<ColumnTally>> tallies, std::string_view delimiter,
-                ScatterStaging staging, std::size_t secondLine)
+    ScatterPlan(const TextLines& lines, std::vector<Range> ranges, std::vector<LineShares> offsets,
+                std::string_view delimiter, ScatterStaging staging, std::size_t secondLine)
         : lines_(lines),
           ranges_(std::move(ranges)),
           secondLine_(secondLine),
           delimiter_(delimiter),
           staging_(staging),
-          offsets_(ranges_.size(), std::vector<std::uint64_t>(tallies[0].size())) {
-        // Range 0 holds the first line, whose field opens every output line; in later ranges
-        // every field follows a delimiter.
-        const std::size_t columns = tallies[0].size();
-        std::uint64_t lineStart = 0;
-        for (std::size_t column = 0; column < columns; ++column) {
-            ColumnTally whole;
-            std::uint64_t at = lineStart;
-            for (std::size_t range = 0; range < ranges_.size(); ++range) {
-                const ColumnTally& part = tallies[range][column];
-                offsets_[range][column] = at;
-                at += part.bytes + (range == 0 ? part.fields - 1 : part.fields) * delimiter.size();
-                whole.fields += part.fields;
-                whole.bytes += part.bytes;
-            }
-            lineStart += OutputLineSize(whole, delimiter.size());
-        }
-    }
+          offsets_(std::move(offsets)) {}
 
     void Emit(ByteSink& sink, Pacer& pacer) const override {
-        RunPieces(
-            ranges_.size(), staging_.threads, pacer,
-            [&](std::size_t range, Pacer& piecePacer) { EmitRange(range, sink, piecePacer); });
+        const std::size_t columns = offsets_.front().size();
+        const std::size_t passes = (columns + staging_.group - 1) / staging_.group;
+        RunPieces(passes * ranges_.size(), staging_.threads, pacer,
+                  [&](std::size_t piece, Pacer& piecePacer) {
+                      const std::size_t first = piece / ranges_.size() * staging_.group;
+                      EmitRange(piece % ranges_.size(),
+                                {first, std::min(staging_.group, columns - first)}, sink,
+                                piecePacer);
+                  });
     }
 
 private:
-    void EmitRange(std::size_t range, ByteSink& sink, Pacer& pacer) const {
-        const std::vector<std::uint64_t>& offsets = offsets_[range];
-        const std::size_t columns = offsets.size();
+    void EmitRange(std::size_t range, ColumnWindow window, ByteSink& sink, Pacer& pacer) const {
+        const std::uint64_t* const offsets = offsets_[range].data() + window.first;
         const std::size_t stride = ScatterStride(staging_.slice);
-        ByteBuffer buffer(stride * columns);
+        ByteBuffer buffer(stride * window.count);
         std::vector<Staging> lines;
-        lines.reserve(columns);
-        for (std::size_t column = 0; column < columns; ++column) {
+        lines.reserve(window.count);
+        for (std::size_t column = 0; column < window.count; ++column) {
             char* const slices = buffer.data() + column * stride;
             lines.emplace_back(slices, slices + stride / 2, staging_.slice, offsets[column]);
         }
@@ -109,11 +107,11 @@ private:
         Range rest = ranges_[range];
         // The text's first line opens every output line: its fields follow no delimiter.
         if (rest.begin == 0) {
-            Scatter({0, secondLine_}, NoSeparator{}, to, sink, pacer);
+            Scatter({0, secondLine_}, window, NoSeparator{}, to, sink, pacer);
             rest.begin = secondLine_;
         }
         delimiter_.Dispatch(
-            [&](const auto delimiter) { Scatter(rest, delimiter, to, sink, pacer); });
+            [&](const auto delimiter) { Scatter(rest, window, delimiter, to, sink, pacer); });
         const bool lastRange = range + 1 == ranges_.size();
         for (Staging& line : lines) {
             if (lastRange) {
@@ -123,13 +121,13 @@ private:
         }
     }
 
-    // Appends each field of `range` after `separator` to the staging of its output line. The
-    // tally brought the range's pages in.
+    // Appends each field of `range` in `window` after `separator` to the staging of its output
+    // line. Planning brought the range's pages in.
     template <class Separator>
-    void Scatter(Range range, const Separator separator, Staging* const to, ByteSink& sink,
-                 Pacer& pacer) const {
+    void Scatter(Range range, ColumnWindow window, const Separator separator, Staging* const to,
+                 ByteSink& sink, Pacer& pacer) const {
         ForEachField<Scan, Pages::AlreadyIn>(
-            lines_, range, offsets_.front().size(), pacer,
+            lines_, range, window, pacer,
             [to, separator, sink = &sink](std::size_t column, const char* from, const char* end) {
                 to[column].AppendField(separator, {from, Distance(from, end)}, *sink);
             });
@@ -140,7 +138,7 @@ private:
     std::size_t secondLine_;  // where the text's second line starts
     Delimiter delimiter_;
     ScatterStaging staging_;
-    std::vector<std::vector<std::uint64_t>> offsets_;  // per range and output line
+    std::vector<LineShares> offsets_;  // per range and output line
 };
 
 }  // namespace
@@ -148,46 +146,51 @@ private:
 template <class Scan>
 Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
                     std::string_view delimiter, std::size_t columns, std::size_t secondLine,
-                    const EngineLimits& limits, unsigned threads, Pacer& pacer) {
-    // Tallies and offsets per range and output line, then staging slices per output line.
-    constexpr std::size_t kPerColumn = sizeof(ColumnTally) + sizeof(std::uint64_t);
-    if (columns >= limits.memoryBudget / kPerColumn / ranges.size()) {
+                    std::size_t budget, unsigned threads, Pacer& pacer) {
+    // Each range's share of each output line is all it keeps; the rest is for staging.
+    if (columns > budget / sizeof(std::uint64_t) / ranges.size()) {
         throw Failure("Out of memory");
     }
     const ScatterStaging staging =
-        StagingWithin(limits.memoryBudget - columns * kPerColumn * ranges.size(), columns, threads);
-    if (staging.slice == 0) {
+        StagingWithin(budget - columns * sizeof(std::uint64_t) * ranges.size(), columns, threads);
+    if (staging.group == 0) {
         throw Failure("Out of memory");
     }
-    std::vector<std::vector<ColumnTally>> tallies(ranges.size(), std::vector<ColumnTally>(columns));
+    // Every field adds itself and the delimiter before it, but the first line's field opens
+    // every output line with none: range 0, which holds that line, starts one delimiter short.
+    std::vector<LineShares> shares(ranges.size());
+    for (LineShares& share : shares) {
+        share.assign(columns, &share == &shares[0] ? std::uint64_t{0} - delimiter.size() : 0);
+    }
     RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
-        ColumnTally* const tally = tallies[range].data();
-        ForEachField<Scan>(lines, ranges[range], columns, piecePacer,
+        std::uint64_t* const share = shares[range].data();
+        const std::size_t each = delimiter.size();
+        ForEachField<Scan>(lines, ranges[range], {0, columns}, piecePacer,
                            [=](std::size_t column, const char* start, const char* end) {
-                               ++tally[column].fields;
-                               tally[column].bytes += Distance(start, end);
+                               share[column] += Distance(start, end) + each;
                            });
     });
-    std::uint64_t size = 0;
+    // The shares become offsets: each range's part of an output line follows the one before.
+    std::uint64_t lineStart = 0;
     for (std::size_t column = 0; column < columns; ++column) {
-        ColumnTally whole;
-        for (const std::vector<ColumnTally>& part : tallies) {
-            whole.fields += part[column].fields;
-            whole.bytes += part[column].bytes;
+        for (LineShares& share : shares) {
+            const std::uint64_t bytes = share[column];
+            share[column] = lineStart;
+            lineStart += bytes;
         }
-        size += OutputLineSize(whole, delimiter.size());
+        lineStart += 2;  // CR LF
     }
-    return {size, std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(tallies), delimiter,
-                                                      staging, secondLine)};
+    return {lineStart, std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(shares),
+                                                           delimiter, staging, secondLine)};
 }
 
 template Planned PlanScatter<PortableScan>(const TextLines&, const std::vector<Range>&,
-                                           std::string_view, std::size_t, std::size_t,
-                                           const EngineLimits&, unsigned, Pacer&);
+                                           std::string_view, std::size_t, std::size_t, std::size_t,
+                                           unsigned, Pacer&);
 #if defined(__SSE2__)
 template Planned PlanScatter<Sse2Scan>(const TextLines&, const std::vector<Range>&,
-                                       std::string_view, std::size_t, std::size_t,
-                                       const EngineLimits&, unsigned, Pacer&);
+                                       std::string_view, std::size_t, std::size_t, std::size_t,
+                                       unsigned, Pacer&);
 #endif
 
 }  // namespace tabulon::detail
