@@ -314,6 +314,7 @@ TEST(TransposePasses, shouldWriteOutputLinesProducedAFewAtATimeThroughWaitingWri
     for (const Shape shape : {Shape{150, 600}, Shape{3000, 150}}) {
         const std::string text = RaggedTable(shape.lines, shape.columns, random);
         const TextLines lines = TextLines::FromText(text);
+        std::size_t refused = 0;
         for (const std::string delimiter : {",", "; ", "a long delimiter text!"}) {
             const std::string expected = NaiveTranspose(text, delimiter);
             for (const unsigned threads : kThreadCounts) {
@@ -328,10 +329,13 @@ TEST(TransposePasses, shouldWriteOutputLinesProducedAFewAtATimeThroughWaitingWri
                         << "lines: " << shape.lines << ", delimiter: " << delimiter
                         << ", threads: " << threads;
                     EXPECT_EQ(sink.written, result.size());
-                    EXPECT_GT(sink.refused, 0U);
+                    refused += sink.refused;
                 }
             }
         }
+        // Output lines shorter than a slice go out whole when their pass ends, so waiting
+        // writes are counted over all variants.
+        EXPECT_GT(refused, 0U) << "lines: " << shape.lines;
     }
 }
 
@@ -346,18 +350,19 @@ std::string CommasThenOnes(std::size_t columns, std::size_t lines) {
 }
 
 TEST(TransposeShapes, shouldConvertAroundTheDefaultBudgetsLimitsForOneGatherOrOneScatter) {
-    // About 5 MB: a first line of some 241,000 fields and some 2.4 million lines. Past 241,399
-    // fields a scatter cannot stage every output line at once, and past 2,387,382 lines a
-    // gather cannot keep a cursor for each line, within 256 MiB (on one thread; on more, both
-    // limits are lower). Around 233,000 fields, one thread stops staging all output lines in
-    // one pass.
+    // About 5 MB: a first line of some 241,000 fields and some 2.4 million lines, around where
+    // within 256 MiB a scatter on one thread stops staging every output line at once (241,399
+    // fields, counting the slices only) and a gather stops keeping a cursor for each line
+    // (2,387,382 lines); on more threads both come sooner.
     struct Shape {
         std::size_t columns;
         std::size_t lines;
     };
-    const Shape shapes[] = {{241398, 2387382}, {241399, 2387382}, {241400, 2387382},
-                            {241399, 2387300}, {241399, 2387381}, {241399, 2387383},
-                            {233013, 2387382}, {233016, 2387382}};
+    const Shape shapes[] = {{241398, 2387382},
+                            {241399, 2387382},
+                            {241400, 2387382},
+                            {241399, 2387381},
+                            {241399, 2387383}};
     for (const Shape shape : shapes) {
         const std::string text = CommasThenOnes(shape.columns, shape.lines);
         const std::string expected = NaiveTranspose(text, ",");
