@@ -27,40 +27,22 @@ using LineShares = std::vector<std::uint64_t>;
 
 // How scatter shares its staging memory among output lines.
 struct ScatterStaging {
-    std::size_t slice = 0;  // bytes collected per output line before they are written
-    unsigned threads = 1;   // threads producing at once, each with a slice per output line
-    std::size_t group = 0;  // output lines staged in one pass over the input
+    std::size_t slice = 0;  // bytes collected per output line before they are written, at most
+    unsigned threads = 1;   // threads producing at once, each staging the output lines of a pass
+    std::size_t room = 0;   // the staging memory of each thread in a pass
 };
 
-// The memory of one output line's two slices.
-std::size_t ScatterStride(std::size_t slice) { return 2 * (slice + 2 * kWideCopy); }
+// What staging one output line takes of one thread: two slices of `capacity` bytes with their
+// slack, and the Staging over them.
+std::size_t StagedLineMemory(std::size_t capacity) {
+    return 2 * (capacity + 2 * kWideCopy) + sizeof(Staging);
+}
 
-// What staging one output line takes of one thread: its slices and the Staging over them.
-std::size_t StagedLineMemory(std::size_t slice) { return ScatterStride(slice) + sizeof(Staging); }
-
-// How `threads` threads stage `columns` output lines within `room`: in one pass, with the
-// largest slices that fit and fewer threads if need be, or else in as few passes over groups of
-// output lines as the smallest slices allow. None (group 0) when not even one line fits.
-ScatterStaging StagingWithin(std::size_t room, std::size_t columns, unsigned threads) {
-    const std::size_t preferred =
-        std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice);
-    for (unsigned t = threads; t >= 1; --t) {
-        const std::size_t perLine = room / t / columns;
-        const std::size_t fits =
-            perLine > StagedLineMemory(0) ? (perLine - StagedLineMemory(0)) / 2 : 0;
-        if (std::min(preferred, fits) >= kSmallestSlice) {
-            return {std::min(preferred, fits), t, columns};
-        }
-    }
-    for (unsigned t = threads; t >= 1; --t) {
-        const std::size_t group = room / t / StagedLineMemory(kSmallestSlice);
-        if (group != 0) {
-            // Passes of about equal size.
-            const std::size_t passes = (columns + group - 1) / group;
-            return {kSmallestSlice, t, (columns + passes - 1) / passes};
-        }
-    }
-    return {};
+// The slice for `bytes` bytes of one output line: no larger than they need, as most output lines
+// of a ragged table get a few bytes from each range, nor than `slice`.
+std::size_t SliceFor(std::uint64_t bytes, std::size_t slice) {
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(
+        (bytes + kWideCopy - 1) / kWideCopy * kWideCopy, kWideCopy, slice));
 }
 
 // Reads each range of the input front to back and appends each field to its own output line,
@@ -70,37 +52,98 @@ ScatterStaging StagingWithin(std::size_t room, std::size_t columns, unsigned thr
 template <class Scan>
 class ScatterPlan : public EmissionPlan {
 public:
+    // `offsets` holds where each range's part of each output line starts in the output, of
+    // `size` bytes; all staging takes at most `room`.
     ScatterPlan(const TextLines& lines, std::vector<Range> ranges, std::vector<LineShares> offsets,
-                std::string_view delimiter, ScatterStaging staging, std::size_t secondLine)
+                std::uint64_t size, std::string_view delimiter, std::size_t room, unsigned threads,
+                std::size_t secondLine)
         : lines_(lines),
           ranges_(std::move(ranges)),
           secondLine_(secondLine),
           delimiter_(delimiter),
-          staging_(staging),
-          offsets_(std::move(offsets)) {}
+          offsets_(std::move(offsets)),
+          size_(size),
+          staging_(StagingWithin(room, threads)) {}
 
     void Emit(ByteSink& sink, Pacer& pacer) const override {
         const std::size_t columns = offsets_.front().size();
-        const std::size_t passes = (columns + staging_.group - 1) / staging_.group;
-        RunPieces(passes * ranges_.size(), staging_.threads, pacer,
-                  [&](std::size_t piece, Pacer& piecePacer) {
-                      const std::size_t first = piece / ranges_.size() * staging_.group;
-                      EmitRange(piece % ranges_.size(),
-                                {first, std::min(staging_.group, columns - first)}, sink,
-                                piecePacer);
-                  });
+        for (std::size_t first = 0; first < columns;) {
+            const std::size_t end = PassEnd(first, staging_.slice, staging_.room);
+            RunPieces(ranges_.size(), staging_.threads, pacer,
+                      [&](std::size_t range, Pacer& piecePacer) {
+                          EmitRange(range, {first, end - first}, sink, piecePacer);
+                      });
+            first = end;
+        }
     }
 
 private:
+    // As many threads as stage every output line in one pass, with the largest slices that let
+    // them (halving from the preferred size); else the smallest slices on as many threads as
+    // stage the largest output line, in passes.
+    ScatterStaging StagingWithin(std::size_t room, unsigned threads) const {
+        const std::size_t columns = offsets_.front().size();
+        for (unsigned t = threads; t >= 1; --t) {
+            for (std::size_t slice =
+                     std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice);
+                 slice >= kSmallestSlice; slice /= 2) {
+                if (PassEnd(0, slice, room / t) == columns) {
+                    return {slice, t, room / t};
+                }
+            }
+        }
+        unsigned t = threads;
+        while (t > 1 && room / t < StagedLineMemory(kSmallestSlice)) {
+            --t;
+        }
+        return {kSmallestSlice, t, room / t};
+    }
+
+    // Bytes that `range` puts into output line `column`.
+    std::uint64_t BytesOf(std::size_t range, std::size_t column) const {
+        const std::uint64_t end = range + 1 < ranges_.size()        ? offsets_[range + 1][column]
+                                  : column + 1 < offsets_[0].size() ? offsets_[0][column + 1]
+                                                                    : size_;
+        return end - offsets_[range][column];
+    }
+
+    // The end of a pass from output line `first` on: as many output lines as one thread stages
+    // within `room` with slices up to `slice`, whichever range it takes. A pass's room holds any
+    // one output line in the smallest slices, so every pass has one.
+    std::size_t PassEnd(std::size_t first, std::size_t slice, std::size_t room) const {
+        const std::size_t columns = offsets_.front().size();
+        std::size_t used = 0;
+        for (std::size_t column = first; column < columns; ++column) {
+            std::uint64_t most = 0;
+            for (std::size_t range = 0; range < ranges_.size(); ++range) {
+                most = std::max(most, BytesOf(range, column));
+            }
+            used += StagedLineMemory(SliceFor(most, slice));
+            if (used > room) {
+                return column;
+            }
+        }
+        return columns;
+    }
+
     void EmitRange(std::size_t range, ColumnWindow window, ByteSink& sink, Pacer& pacer) const {
         const std::uint64_t* const offsets = offsets_[range].data() + window.first;
-        const std::size_t stride = ScatterStride(staging_.slice);
-        ByteBuffer buffer(stride * window.count);
+        std::size_t bytes = 0;
+        for (std::size_t column = 0; column < window.count; ++column) {
+            bytes +=
+                StagedLineMemory(SliceFor(BytesOf(range, window.first + column), staging_.slice)) -
+                sizeof(Staging);
+        }
+        ByteBuffer buffer(bytes);
         std::vector<Staging> lines;
         lines.reserve(window.count);
+        char* slices = buffer.data();
         for (std::size_t column = 0; column < window.count; ++column) {
-            char* const slices = buffer.data() + column * stride;
-            lines.emplace_back(slices, slices + stride / 2, staging_.slice, offsets[column]);
+            const std::size_t capacity =
+                SliceFor(BytesOf(range, window.first + column), staging_.slice);
+            lines.emplace_back(slices, slices + capacity + 2 * kWideCopy, capacity,
+                               offsets[column]);
+            slices += 2 * (capacity + 2 * kWideCopy);
         }
         // A plain pointer: stores through the staging could alias the vector's own members.
         Staging* const to = lines.data();
@@ -137,8 +180,9 @@ private:
     std::vector<Range> ranges_;
     std::size_t secondLine_;  // where the text's second line starts
     Delimiter delimiter_;
-    ScatterStaging staging_;
     std::vector<LineShares> offsets_;  // per range and output line
+    std::uint64_t size_;
+    ScatterStaging staging_;
 };
 
 }  // namespace
@@ -147,13 +191,11 @@ template <class Scan>
 Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
                     std::string_view delimiter, std::size_t columns, std::size_t secondLine,
                     std::size_t budget, unsigned threads, Pacer& pacer) {
-    // Each range's share of each output line is all it keeps; the rest is for staging.
-    if (columns > budget / sizeof(std::uint64_t) / ranges.size()) {
-        throw Failure("Out of memory");
-    }
-    const ScatterStaging staging =
-        StagingWithin(budget - columns * sizeof(std::uint64_t) * ranges.size(), columns, threads);
-    if (staging.group == 0) {
+    // Each range's share of each output line is all it keeps; the rest is for staging, which
+    // needs room for one output line at least.
+    const std::size_t shareBytes = sizeof(std::uint64_t) * ranges.size();
+    if (columns > budget / shareBytes ||
+        budget - columns * shareBytes < StagedLineMemory(kSmallestSlice)) {
         throw Failure("Out of memory");
     }
     // Every field adds itself and the delimiter before it, but the first line's field opens
@@ -180,8 +222,9 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
         }
         lineStart += 2;  // CR LF
     }
-    return {lineStart, std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(shares),
-                                                           delimiter, staging, secondLine)};
+    return {lineStart, std::make_unique<ScatterPlan<Scan>>(
+                           lines, ranges, std::move(shares), lineStart, delimiter,
+                           budget - columns * shareBytes, threads, secondLine)};
 }
 
 template Planned PlanScatter<PortableScan>(const TextLines&, const std::vector<Range>&,
