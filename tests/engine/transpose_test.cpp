@@ -27,8 +27,6 @@ using test::OftenBusySink;
 // Thread counts to run every strategy with: one, as many as this machine's cores, and more.
 constexpr unsigned kThreadCounts[] = {1, 2, 5};
 constexpr unsigned kOneThread[] = {1};
-// A budget with room to stage only a few dozen output lines at once, on one thread; fewer on more.
-constexpr std::size_t kFewLinesAPass = std::size_t{24} << 10;
 
 // Every way the engine can transpose; all must agree byte for byte.
 std::vector<std::string> AllVariants(std::string_view text, std::string_view delimiter,
@@ -53,13 +51,6 @@ std::vector<std::string> AllVariants(std::string_view text, std::string_view del
             results.push_back(
                 detail::Transpose<FastScan>(lines, delimiter, strategy, pacer, limits).ToString());
         }
-        // A budget that stages a handful of output lines at a time, so scatter reads the input
-        // once for each handful.
-        Pacer pacer;
-        results.push_back(
-            detail::Transpose<FastScan>(lines, delimiter, Strategy::Scatter, pacer,
-                                        {.memoryBudget = kFewLinesAPass, .threads = threads})
-                .ToString());
     }
     return results;
 }

@@ -91,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            {.memoryBudget = 64 << 10, .threads = limits.threads}, expected,
                            "smallest budget");
         // Room to stage a few output lines at a time: a pass over the input for each few.
-        ExpectWithinBudget(lines, delimiter, Strategy::Scatter,
-                           {.memoryBudget = 16 << 10, .threads = limits.threads}, expected,
-                           "scatter in passes");
+        ExpectWithinBudget(
+            lines, delimiter, Strategy::Scatter,
+            {.memoryBudget = (6 << 10) + limits.threads * (1 << 10), .threads = limits.threads},
+            expected, "scatter in passes");
     }
     return 0;
 }
