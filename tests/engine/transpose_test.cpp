@@ -341,10 +341,9 @@ std::string CommasThenOnes(std::size_t columns, std::size_t lines) {
 }
 
 TEST(TransposeShapes, shouldConvertAroundTheDefaultBudgetsLimitsForOneGatherOrOneScatter) {
-    // About 5 MB: a first line of some 241,000 fields and some 2.4 million lines, around where
-    // within 256 MiB a scatter on one thread stops staging every output line at once (241,399
-    // fields, counting the slices only) and a gather stops keeping a cursor for each line
-    // (2,387,382 lines); on more threads both come sooner.
+    // About 5 MB: a first line of some 241,000 fields and some 2.4 million lines, around where,
+    // within 256 MiB on one thread, a gather stops keeping a cursor for each line (2,387,382
+    // lines) and slices of 512 bytes for every output line stop fitting (241,399 fields).
     struct Shape {
         std::size_t columns;
         std::size_t lines;
