@@ -371,7 +371,7 @@ TEST(TransposeShapes, shouldConvertAroundTheDefaultBudgetsLimitsForOneGatherOrOn
 
 TEST(TransposeShapes, shouldConvertFirstLinesOfHundredsOfThousandsOfFieldsInPasses) {
     // Ragged tables under a first line of 150,000 to 450,000 fields, tall enough that a gather
-    // gives up, in a budget that stages a few thousand output lines at a time.
+    // gives up, in a budget too small to stage every output line at once on any thread count.
     std::mt19937 random(241399);
     for (const std::size_t columns : {150000U, 300000U, 450000U}) {
         std::string text;
