@@ -1,18 +1,20 @@
 // Writes a regular comma-separated table of short alphanumeric fields, for benchmarks:
-//   make_table LINES FIELDS OUTPUT
-// Field widths vary from 1 to 8 (4.5 on average) with a fixed seed, so runs are repeatable.
+//   make_table LINES FIELDS OUTPUT [FIRST_FIELDS]
+// FIRST_FIELDS gives the first line that many fields instead (its output lines). Field widths vary
+// from 1 to 8 (4.5 on average) with a fixed seed, so runs are repeatable.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 int main(int argc, char* argv[]) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: make_table LINES FIELDS OUTPUT\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: make_table LINES FIELDS OUTPUT [FIRST_FIELDS]\n");
         return 2;
     }
     const unsigned long long lines = std::strtoull(argv[1], nullptr, 10);
     const unsigned long long fields = std::strtoull(argv[2], nullptr, 10);
+    const unsigned long long firstFields = argc == 5 ? std::strtoull(argv[4], nullptr, 10) : fields;
     std::FILE* output = std::fopen(argv[3], "wb");
     if (output == nullptr) {
         std::perror(argv[3]);
@@ -23,7 +25,8 @@ int main(int argc, char* argv[]) {
     std::string line;
     for (unsigned long long row = 0; row < lines; ++row) {
         line.clear();
-        for (unsigned long long column = 0; column < fields; ++column) {
+        const unsigned long long count = row == 0 ? firstFields : fields;
+        for (unsigned long long column = 0; column < count; ++column) {
             state ^= state << 13;
             state ^= state >> 7;
             state ^= state << 17;
@@ -31,7 +34,7 @@ int main(int argc, char* argv[]) {
             for (std::uint64_t i = 0; i < width; ++i) {
                 line.push_back(kAlphabet[(state >> (8 + 5 * i)) % 36]);
             }
-            line.push_back(column + 1 < fields ? ',' : '\n');
+            line.push_back(column + 1 < count ? ',' : '\n');
         }
         std::fwrite(line.data(), 1, line.size(), output);
     }

@@ -90,22 +90,34 @@ struct WorkShare {
 
 WorkShare ShareFor(const TextLines& lines, const EngineLimits& limits);
 
-// Where a walk over fields stands between two pieces of input.
+// The output lines [first, first + count), whose fields a walk passes on.
+struct ColumnWindow {
+    std::size_t first = 0;
+    std::size_t count = 0;
+};
+
+// Where a walk over fields stands between two pieces of input. Columns count from the window's
+// first, so those before it wrap around to numbers past its end.
 struct FieldWalk {
     const char* lineStart;
     const char* fieldStart;
     std::size_t column;
 };
 
-// Calls onField(column, start, end) for each field that ends in [from, to) and whose column is
-// below `columns`. The walk's state comes in and goes out by value, so the loop keeps it in
-// registers: bytes that onField stores could otherwise be where it lives.
+// Calls onField(column, start, end) for each field that ends in [from, to) and lies in `window`,
+// with its column counted from the window's first. The walk's state comes in and goes out by
+// value, so the loop keeps it in registers: bytes that onField stores could otherwise be where
+// it lives.
 template <class Scan, class OnField>
-FieldWalk WalkPiece(const char* from, const char* to, std::size_t columns, FieldWalk walk,
+FieldWalk WalkPiece(const char* from, const char* to, ColumnWindow window, FieldWalk walk,
                     OnField onField) {
     const char* lineStart = walk.lineStart;
     const char* fieldStart = walk.fieldStart;
     std::size_t column = walk.column;
+    // A line's first column, counted from the window's: one comparison then tells a field in
+    // the window from one before or after it.
+    const std::size_t lineOpening = 0 - window.first;
+    const std::size_t columns = window.count;
     for (const char* block = from; block < to; block += kBlock) {
         std::uint64_t separators =
             WithinData(Scan::MatchesEither(block, ',', '\n'), Distance(block, to));
@@ -124,26 +136,26 @@ FieldWalk WalkPiece(const char* from, const char* to, std::size_t columns, Field
             if (lineEnd != lineStart && column < columns) {
                 onField(column, fieldStart, lineEnd);
             }
-            column = 0;
+            column = lineOpening;
             lineStart = fieldStart = separator + 1;
         }
     }
     return {lineStart, fieldStart, column};
 }
 
-// Calls onField(column, start, end) for each field of `range` whose column is below `columns`,
-// reading the range once from front to back. onField is copied into the loop, so it should hold
-// what it uses by value.
+// Calls onField(column, start, end) for each field of `range` in `window`, its column counted
+// from the window's first, reading the range once from front to back. onField is copied into
+// the loop, so it should hold what it uses by value.
 template <class Scan, Pages kPages = Pages::BringIn, class OnField>
-void ForEachField(const TextLines& lines, Range range, std::size_t columns, Pacer& pacer,
+void ForEachField(const TextLines& lines, Range range, ColumnWindow window, Pacer& pacer,
                   const OnField& onField) {
     const char* data = lines.Bytes().data();
-    FieldWalk walk{data + range.begin, data + range.begin, 0};
+    FieldWalk walk{data + range.begin, data + range.begin, 0 - window.first};
     InPieces<kPages>(lines, range.begin, range.end, pacer, [&](std::size_t from, std::size_t to) {
-        walk = WalkPiece<Scan>(data + from, data + to, columns, walk, onField);
+        walk = WalkPiece<Scan>(data + from, data + to, window, walk, onField);
         return true;
     });
-    if (walk.lineStart != data + range.end && walk.column < columns) {
+    if (walk.lineStart != data + range.end && walk.column < window.count) {
         onField(walk.column, walk.fieldStart, data + range.end);
     }
 }

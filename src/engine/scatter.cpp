@@ -21,99 +21,140 @@ constexpr std::size_t kScatterStagingBytes = std::size_t{8} << 20;
 constexpr std::size_t kSmallestSlice = 512;
 constexpr std::size_t kLargestSlice = std::size_t{256} << 10;
 
-struct ColumnTally {
-    std::uint64_t fields = 0;
-    std::uint64_t bytes = 0;
-};
-
-std::uint64_t OutputLineSize(const ColumnTally& tally, std::size_t delimiterSize) {
-    return tally.bytes + (tally.fields - 1) * delimiterSize + 2;
-}
+// Per output line, what one range of input lines puts into it: first the bytes it adds, then,
+// once the whole input is measured, where in the output they go.
+using LineShares = std::vector<std::uint64_t>;
 
 // How scatter shares its staging memory among output lines.
 struct ScatterStaging {
-    std::size_t slice = 0;  // bytes collected per output line before they are written
-    unsigned threads = 1;   // threads producing at once, each with a slice per output line
+    std::size_t slice = 0;  // bytes collected per output line before they are written, at most
+    unsigned threads = 1;   // threads producing at once, each staging the output lines of a pass
+    std::size_t room = 0;   // the staging memory of each thread in a pass
 };
 
-// The memory of one output line's two slices.
-std::size_t ScatterStride(std::size_t slice) { return 2 * (slice + 2 * kWideCopy); }
+// What staging one output line takes of one thread: two slices of `capacity` bytes with their
+// slack, and the Staging over them.
+std::size_t StagedLineMemory(std::size_t capacity) {
+    return 2 * (capacity + 2 * kWideCopy) + sizeof(Staging);
+}
 
-// The largest slices that let `threads` threads stage `columns` output lines within `budget`,
-// with fewer threads if need be; none (slice 0) when even one thread cannot.
-ScatterStaging StagingWithin(std::size_t budget, std::size_t columns, unsigned threads) {
-    for (unsigned t = threads; t >= 1; --t) {
-        const std::size_t room = budget / t / columns / 2;
-        const std::size_t slice =
-            std::min(std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice),
-                     room > 2 * kWideCopy ? room - 2 * kWideCopy : 0);
-        if (slice >= kSmallestSlice) {
-            return {slice, t};
-        }
-    }
-    return {};
+// The slice for `bytes` bytes of one output line: no larger than they need, as most output lines
+// of a ragged table get a few bytes from each range, nor than `slice`.
+std::size_t SliceFor(std::uint64_t bytes, std::size_t slice) {
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>(
+        (bytes + kWideCopy - 1) / kWideCopy * kWideCopy, kWideCopy, slice));
 }
 
 // Reads each range of the input front to back and appends each field to its own output line,
-// at the place in the output that was measured for that range and line beforehand.
+// at the place in the output that was measured for that range and line beforehand. Where the
+// output lines are too many to stage at once, each pass reads the input again for a group of
+// them.
 template <class Scan>
 class ScatterPlan : public EmissionPlan {
 public:
-    ScatterPlan(const TextLines& lines, std::vector<Range> ranges,
-                std::vector<std::vector<ColumnTally>> tallies, std::string_view delimiter,
-                ScatterStaging staging, std::size_t secondLine)
+    // `offsets` holds where each range's part of each output line starts in the output, of
+    // `size` bytes; all staging takes at most `room`.
+    ScatterPlan(const TextLines& lines, std::vector<Range> ranges, std::vector<LineShares> offsets,
+                std::uint64_t size, std::string_view delimiter, std::size_t room, unsigned threads,
+                std::size_t secondLine)
         : lines_(lines),
           ranges_(std::move(ranges)),
           secondLine_(secondLine),
           delimiter_(delimiter),
-          staging_(staging),
-          offsets_(ranges_.size(), std::vector<std::uint64_t>(tallies[0].size())) {
-        // Range 0 holds the first line, whose field opens every output line; in later ranges
-        // every field follows a delimiter.
-        const std::size_t columns = tallies[0].size();
-        std::uint64_t lineStart = 0;
-        for (std::size_t column = 0; column < columns; ++column) {
-            ColumnTally whole;
-            std::uint64_t at = lineStart;
-            for (std::size_t range = 0; range < ranges_.size(); ++range) {
-                const ColumnTally& part = tallies[range][column];
-                offsets_[range][column] = at;
-                at += part.bytes + (range == 0 ? part.fields - 1 : part.fields) * delimiter.size();
-                whole.fields += part.fields;
-                whole.bytes += part.bytes;
-            }
-            lineStart += OutputLineSize(whole, delimiter.size());
+          offsets_(std::move(offsets)),
+          size_(size),
+          staging_(StagingWithin(room, threads)) {}
+
+    void Emit(ByteSink& sink, Pacer& pacer) const override {
+        const std::size_t columns = offsets_.front().size();
+        for (std::size_t first = 0; first < columns;) {
+            const std::size_t end = PassEnd(first, staging_.slice, staging_.room);
+            RunPieces(ranges_.size(), staging_.threads, pacer,
+                      [&](std::size_t range, Pacer& piecePacer) {
+                          EmitRange(range, {first, end - first}, sink, piecePacer);
+                      });
+            first = end;
         }
     }
 
-    void Emit(ByteSink& sink, Pacer& pacer) const override {
-        RunPieces(
-            ranges_.size(), staging_.threads, pacer,
-            [&](std::size_t range, Pacer& piecePacer) { EmitRange(range, sink, piecePacer); });
+private:
+    // As many threads as stage every output line in one pass, with the largest slices that let
+    // them (halving from the preferred size); else the smallest slices on as many threads as
+    // stage the largest output line, in passes.
+    ScatterStaging StagingWithin(std::size_t room, unsigned threads) const {
+        const std::size_t columns = offsets_.front().size();
+        for (unsigned t = threads; t >= 1; --t) {
+            for (std::size_t slice =
+                     std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice);
+                 slice >= kSmallestSlice; slice /= 2) {
+                if (PassEnd(0, slice, room / t) == columns) {
+                    return {slice, t, room / t};
+                }
+            }
+        }
+        unsigned t = threads;
+        while (t > 1 && room / t < StagedLineMemory(kSmallestSlice)) {
+            --t;
+        }
+        return {kSmallestSlice, t, room / t};
     }
 
-private:
-    void EmitRange(std::size_t range, ByteSink& sink, Pacer& pacer) const {
-        const std::vector<std::uint64_t>& offsets = offsets_[range];
-        const std::size_t columns = offsets.size();
-        const std::size_t stride = ScatterStride(staging_.slice);
-        ByteBuffer buffer(stride * columns);
+    // Bytes that `range` puts into output line `column`.
+    std::uint64_t BytesOf(std::size_t range, std::size_t column) const {
+        const std::uint64_t end = range + 1 < ranges_.size()        ? offsets_[range + 1][column]
+                                  : column + 1 < offsets_[0].size() ? offsets_[0][column + 1]
+                                                                    : size_;
+        return end - offsets_[range][column];
+    }
+
+    // The end of a pass from output line `first` on: as many output lines as one thread stages
+    // within `room` with slices up to `slice`, whichever range it takes. A pass's room holds any
+    // one output line in the smallest slices, so every pass has one.
+    std::size_t PassEnd(std::size_t first, std::size_t slice, std::size_t room) const {
+        const std::size_t columns = offsets_.front().size();
+        std::size_t used = 0;
+        for (std::size_t column = first; column < columns; ++column) {
+            std::uint64_t most = 0;
+            for (std::size_t range = 0; range < ranges_.size(); ++range) {
+                most = std::max(most, BytesOf(range, column));
+            }
+            used += StagedLineMemory(SliceFor(most, slice));
+            if (used > room) {
+                return column;
+            }
+        }
+        return columns;
+    }
+
+    void EmitRange(std::size_t range, ColumnWindow window, ByteSink& sink, Pacer& pacer) const {
+        const std::uint64_t* const offsets = offsets_[range].data() + window.first;
+        std::size_t bytes = 0;
+        for (std::size_t column = 0; column < window.count; ++column) {
+            bytes +=
+                StagedLineMemory(SliceFor(BytesOf(range, window.first + column), staging_.slice)) -
+                sizeof(Staging);
+        }
+        ByteBuffer buffer(bytes);
         std::vector<Staging> lines;
-        lines.reserve(columns);
-        for (std::size_t column = 0; column < columns; ++column) {
-            char* const slices = buffer.data() + column * stride;
-            lines.emplace_back(slices, slices + stride / 2, staging_.slice, offsets[column]);
+        lines.reserve(window.count);
+        char* slices = buffer.data();
+        for (std::size_t column = 0; column < window.count; ++column) {
+            const std::size_t capacity =
+                SliceFor(BytesOf(range, window.first + column), staging_.slice);
+            lines.emplace_back(slices, slices + capacity + 2 * kWideCopy, capacity,
+                               offsets[column]);
+            slices += 2 * (capacity + 2 * kWideCopy);
         }
         // A plain pointer: stores through the staging could alias the vector's own members.
         Staging* const to = lines.data();
         Range rest = ranges_[range];
         // The text's first line opens every output line: its fields follow no delimiter.
         if (rest.begin == 0) {
-            Scatter({0, secondLine_}, NoSeparator{}, to, sink, pacer);
+            Scatter({0, secondLine_}, window, NoSeparator{}, to, sink, pacer);
             rest.begin = secondLine_;
         }
         delimiter_.Dispatch(
-            [&](const auto delimiter) { Scatter(rest, delimiter, to, sink, pacer); });
+            [&](const auto delimiter) { Scatter(rest, window, delimiter, to, sink, pacer); });
         const bool lastRange = range + 1 == ranges_.size();
         for (Staging& line : lines) {
             if (lastRange) {
@@ -123,13 +164,13 @@ private:
         }
     }
 
-    // Appends each field of `range` after `separator` to the staging of its output line. The
-    // tally brought the range's pages in.
+    // Appends each field of `range` in `window` after `separator` to the staging of its output
+    // line. Planning brought the range's pages in.
     template <class Separator>
-    void Scatter(Range range, const Separator separator, Staging* const to, ByteSink& sink,
-                 Pacer& pacer) const {
+    void Scatter(Range range, ColumnWindow window, const Separator separator, Staging* const to,
+                 ByteSink& sink, Pacer& pacer) const {
         ForEachField<Scan, Pages::AlreadyIn>(
-            lines_, range, offsets_.front().size(), pacer,
+            lines_, range, window, pacer,
             [to, separator, sink = &sink](std::size_t column, const char* from, const char* end) {
                 to[column].AppendField(separator, {from, Distance(from, end)}, *sink);
             });
@@ -139,8 +180,9 @@ private:
     std::vector<Range> ranges_;
     std::size_t secondLine_;  // where the text's second line starts
     Delimiter delimiter_;
+    std::vector<LineShares> offsets_;  // per range and output line
+    std::uint64_t size_;
     ScatterStaging staging_;
-    std::vector<std::vector<std::uint64_t>> offsets_;  // per range and output line
 };
 
 }  // namespace
@@ -148,46 +190,50 @@ private:
 template <class Scan>
 Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
                     std::string_view delimiter, std::size_t columns, std::size_t secondLine,
-                    const EngineLimits& limits, unsigned threads, Pacer& pacer) {
-    // Tallies and offsets per range and output line, then staging slices per output line.
-    constexpr std::size_t kPerColumn = sizeof(ColumnTally) + sizeof(std::uint64_t);
-    if (columns >= limits.memoryBudget / kPerColumn / ranges.size()) {
+                    std::size_t budget, unsigned threads, Pacer& pacer) {
+    // Each range's share of each output line is all it keeps; the rest is for staging, which
+    // needs room for one output line at least.
+    const std::size_t shareBytes = sizeof(std::uint64_t) * ranges.size();
+    if (columns > budget / shareBytes ||
+        budget - columns * shareBytes < StagedLineMemory(kSmallestSlice)) {
         throw Failure("Out of memory");
     }
-    const ScatterStaging staging =
-        StagingWithin(limits.memoryBudget - columns * kPerColumn * ranges.size(), columns, threads);
-    if (staging.slice == 0) {
-        throw Failure("Out of memory");
+    // Every field adds itself and the delimiter before it, but the first line's field opens
+    // every output line with none: range 0, which holds that line, starts one delimiter short.
+    std::vector<LineShares> shares(ranges.size());
+    for (LineShares& share : shares) {
+        share.assign(columns, &share == &shares[0] ? std::uint64_t{0} - delimiter.size() : 0);
     }
-    std::vector<std::vector<ColumnTally>> tallies(ranges.size(), std::vector<ColumnTally>(columns));
     RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
-        ColumnTally* const tally = tallies[range].data();
-        ForEachField<Scan>(lines, ranges[range], columns, piecePacer,
+        std::uint64_t* const share = shares[range].data();
+        const std::size_t each = delimiter.size();
+        ForEachField<Scan>(lines, ranges[range], {0, columns}, piecePacer,
                            [=](std::size_t column, const char* start, const char* end) {
-                               ++tally[column].fields;
-                               tally[column].bytes += Distance(start, end);
+                               share[column] += Distance(start, end) + each;
                            });
     });
-    std::uint64_t size = 0;
+    // The shares become offsets: each range's part of an output line follows the one before.
+    std::uint64_t lineStart = 0;
     for (std::size_t column = 0; column < columns; ++column) {
-        ColumnTally whole;
-        for (const std::vector<ColumnTally>& part : tallies) {
-            whole.fields += part[column].fields;
-            whole.bytes += part[column].bytes;
+        for (LineShares& share : shares) {
+            const std::uint64_t bytes = share[column];
+            share[column] = lineStart;
+            lineStart += bytes;
         }
-        size += OutputLineSize(whole, delimiter.size());
+        lineStart += 2;  // CR LF
     }
-    return {size, std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(tallies), delimiter,
-                                                      staging, secondLine)};
+    return {lineStart, std::make_unique<ScatterPlan<Scan>>(
+                           lines, ranges, std::move(shares), lineStart, delimiter,
+                           budget - columns * shareBytes, threads, secondLine)};
 }
 
 template Planned PlanScatter<PortableScan>(const TextLines&, const std::vector<Range>&,
-                                           std::string_view, std::size_t, std::size_t,
-                                           const EngineLimits&, unsigned, Pacer&);
+                                           std::string_view, std::size_t, std::size_t, std::size_t,
+                                           unsigned, Pacer&);
 #if defined(__SSE2__)
 template Planned PlanScatter<Sse2Scan>(const TextLines&, const std::vector<Range>&,
-                                       std::string_view, std::size_t, std::size_t,
-                                       const EngineLimits&, unsigned, Pacer&);
+                                       std::string_view, std::size_t, std::size_t, std::size_t,
+                                       unsigned, Pacer&);
 #endif
 
 }  // namespace tabulon::detail

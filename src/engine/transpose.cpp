@@ -26,6 +26,13 @@ namespace {
 // 1,000 on (by up to 1.5 times), and between them it depends on the line count.
 constexpr std::size_t kGatherLinesPerColumn = 640;
 
+// What a transposition allocates beside what its plan shares out of the budget: the ranges, the
+// threads that work on them, the plan itself and its copy of the delimiter. Counted through the
+// allocator, with room to spare.
+std::size_t FixedMemory(std::size_t pieces, std::size_t delimiterSize) {
+    return (std::size_t{4} << 10) + pieces * 512 + delimiterSize;
+}
+
 // How many lines the text has, judged by the lines at its start.
 template <class Scan>
 std::size_t EstimatedLines(const TextLines& lines, Pacer& pacer) {
@@ -64,14 +71,19 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
     }
     const std::size_t columns = commas + 1;
     const WorkShare share = ShareFor(lines, limits);
+    const std::size_t fixed = FixedMemory(share.pieces, delimiter.size());
+    if (limits.memoryBudget <= fixed) {
+        throw Failure("Out of memory");
+    }
+    const std::size_t budget = limits.memoryBudget - fixed;
     const std::vector<Range> ranges = SplitAtLines(lines, share.pieces, pacer);
     Planned planned;
     // A text that looks too tall for a gather from its start is scattered at once.
     if (strategy == Strategy::Gather ||
         (strategy == Strategy::Automatic &&
          EstimatedLines<Scan>(lines, pacer) <= columns * kGatherLinesPerColumn)) {
-        GatherMemory memory = GatherMemoryWithin(
-            limits.memoryBudget, std::min(ranges.size(), columns), ranges.size(), share.threads);
+        GatherMemory memory = GatherMemoryWithin(budget, std::min(ranges.size(), columns),
+                                                 ranges.size(), share.threads);
         if (strategy == Strategy::Automatic) {
             // One that turns out far taller than its start showed turns to scatter once its line
             // count shows it; what was planned by then is small next to the rest.
@@ -85,7 +97,7 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
     }
     if (!planned.plan) {
         planned = PlanScatter<Scan>(lines, ranges, delimiter, columns,
-                                    std::min(firstLineFeed + 1, text.size()), limits, share.threads,
+                                    std::min(firstLineFeed + 1, text.size()), budget, share.threads,
                                     pacer);
     }
     return {planned.size, std::move(planned.plan), &lines};

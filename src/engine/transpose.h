@@ -18,8 +18,9 @@ class EmissionPlan;
 
 // What one transposition may take of the machine.
 struct EngineLimits {
-    // Memory the engine may allocate for its own use, beside the mapped input: a shape that
-    // cannot be planned within it fails with "Out of memory".
+    // Memory the engine may allocate for one transposition, beside the text it reads: a shape
+    // whose bookkeeping alone (8 bytes per output line and input range) exceeds it fails with
+    // "Out of memory" while planning; any other is produced in as many passes as it needs.
     std::size_t memoryBudget = std::size_t{256} << 20;
     // Threads to plan and produce with; 0 takes one per core as the input's size makes worth it.
     unsigned threads = 0;

@@ -163,18 +163,23 @@ TEST(ReadTextLines, shouldReadALargeFileExactlyAsTheSameTextInMemory) {
     }
 }
 
-TEST(TransposeLines, shouldFailCleanlyWhenTheShapeCannotBePlannedWithinTheBudget) {
-    // Too many lines for a cursor each, too many columns for a slice each.
+TEST(TransposeLines, shouldFailCleanlyOnlyWhenTheBookkeepingOfTheOutputLinesExceedsTheBudget) {
+    // Too many lines for a cursor each, too many columns for a slice each: the output lines are
+    // produced a few at a time, unless the budget cannot even note where each one goes.
     std::string text(4000, ',');
     text += "\n";
     for (int line = 0; line < 5000; ++line) {
         text += "x\n";
     }
     const TextLines lines = TextLines::FromText(text);
-    const EngineLimits tight{.memoryBudget = 512 << 10, .threads = 1};
-    EXPECT_EQ(FailureOf([&] { TransposeLines(lines, ",", {}, tight); }), "Out of memory");
-    // The same shape within the default budget.
-    EXPECT_EQ(TransposeLines(lines, ",").size(), 4001 * 2 + 5000 * 2u);
+    EXPECT_EQ(FailureOf([&] {
+                  TransposeLines(lines, ",", {}, {.memoryBudget = 32 << 10, .threads = 1});
+              }),
+              "Out of memory");
+    const std::string expected = TransposeLines(lines, ",").ToString();
+    EXPECT_EQ(expected.size(), 4001 * 2 + 5000 * 2u);
+    EXPECT_EQ(TransposeLines(lines, ",", {}, {.memoryBudget = 64 << 10, .threads = 1}).ToString(),
+              expected);
 }
 
 TEST(TransposeLines, shouldPlanAFirstLineOfAHundredThousandFieldsWithinTheDefaultBudget) {

@@ -264,7 +264,7 @@ TEST(TransposeBusySink, shouldGatherOutputLinesManyTimesLongerThanTheSmallestSli
     const TextLines lines = TextLines::FromText(text);
     for (const std::string delimiter : {",", "; "}) {
         const std::string expected = NaiveTranspose(text, delimiter);
-        for (const std::size_t budget : {std::size_t{128} << 10, std::size_t{256} << 10}) {
+        for (const std::size_t budget : {std::size_t{160} << 10, std::size_t{256} << 10}) {
             Pacer pacer;
             const TransposedText result = detail::Transpose<FastScan>(
                 lines, delimiter, Strategy::Gather, pacer, {.memoryBudget = budget, .threads = 1});
@@ -272,6 +272,129 @@ TEST(TransposeBusySink, shouldGatherOutputLinesManyTimesLongerThanTheSmallestSli
             result.WriteTo(sink, pacer);
             ASSERT_EQ(sink.bytes, expected) << "delimiter: " << delimiter << ", budget: " << budget;
             EXPECT_GT(sink.refused, 0U) << "delimiter: " << delimiter << ", budget: " << budget;
+        }
+    }
+}
+
+// A table of `lines` lines, the first with `columns` fields and the others with up to as many,
+// of one to twenty bytes; some lines empty, some ending in CR LF.
+std::string RaggedTable(std::size_t lines, std::size_t columns, std::mt19937& random) {
+    std::string text;
+    for (std::size_t line = 0; line < lines; ++line) {
+        const std::size_t fields =
+            line == 0 ? columns : (random() % 8 == 0 ? 0 : 1 + random() % columns);
+        for (std::size_t field = 0; field < fields; ++field) {
+            if (field != 0) {
+                text += ',';
+            }
+            text.append(1 + random() % 20, static_cast<char>('a' + (line + field) % 26));
+        }
+        text += line % 4 == 3 ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+TEST(TransposePasses, shouldWriteOutputLinesProducedAFewAtATimeThroughWaitingWrites) {
+    // Output lines far more than a tiny budget stages at once, so each group of them is a pass
+    // over the input: wide and tall shapes, the tall one too tall for a gather in that budget.
+    struct Shape {
+        std::size_t lines;
+        std::size_t columns;
+    };
+    std::mt19937 random(19);
+    for (const Shape shape : {Shape{150, 600}, Shape{3000, 150}}) {
+        const std::string text = RaggedTable(shape.lines, shape.columns, random);
+        const TextLines lines = TextLines::FromText(text);
+        std::size_t refused = 0;
+        for (const std::string delimiter : {",", "; ", "a long delimiter text!"}) {
+            const std::string expected = NaiveTranspose(text, delimiter);
+            for (const unsigned threads : kThreadCounts) {
+                for (const Strategy strategy : {Strategy::Automatic, Strategy::Scatter}) {
+                    Pacer pacer;
+                    const TransposedText result = detail::Transpose<FastScan>(
+                        lines, delimiter, strategy, pacer,
+                        {.memoryBudget = std::size_t{64} << 10, .threads = threads});
+                    OftenBusySink sink(result.size());
+                    result.WriteTo(sink, pacer);
+                    ASSERT_EQ(sink.bytes, expected)
+                        << "lines: " << shape.lines << ", delimiter: " << delimiter
+                        << ", threads: " << threads;
+                    EXPECT_EQ(sink.written, result.size());
+                    refused += sink.refused;
+                }
+            }
+        }
+        // Output lines shorter than a slice go out whole when their pass ends, so waiting
+        // writes are counted over all variants.
+        EXPECT_GT(refused, 0U) << "lines: " << shape.lines;
+    }
+}
+
+// A first line of `columns` empty fields, then `lines` lines of "1".
+std::string CommasThenOnes(std::size_t columns, std::size_t lines) {
+    std::string text(columns - 1, ',');
+    text += '\n';
+    for (std::size_t line = 0; line < lines; ++line) {
+        text += "1\n";
+    }
+    return text;
+}
+
+TEST(TransposeShapes, shouldConvertAroundTheDefaultBudgetsLimitsForOneGatherOrOneScatter) {
+    // About 5 MB: a first line of some 241,000 fields and some 2.4 million lines, around where,
+    // within 256 MiB on one thread, a gather stops keeping a cursor for each line (2,387,382
+    // lines) and slices of 512 bytes for every output line stop fitting (241,399 fields).
+    struct Shape {
+        std::size_t columns;
+        std::size_t lines;
+    };
+    const Shape shapes[] = {{241398, 2387382},
+                            {241399, 2387382},
+                            {241400, 2387382},
+                            {241399, 2387381},
+                            {241399, 2387383}};
+    for (const Shape shape : shapes) {
+        const std::string text = CommasThenOnes(shape.columns, shape.lines);
+        const std::string expected = NaiveTranspose(text, ",");
+        const TextLines lines = TextLines::FromText(text);
+        for (const unsigned threads : kThreadCounts) {
+            const TransposedText result = TransposeLines(lines, ",", {}, {.threads = threads});
+            OftenBusySink sink(result.size());
+            Pacer pacer;
+            result.WriteTo(sink, pacer);
+            ASSERT_EQ(sink.bytes, expected)
+                << "columns: " << shape.columns << ", lines: " << shape.lines
+                << ", threads: " << threads;
+        }
+    }
+}
+
+TEST(TransposeShapes, shouldConvertFirstLinesOfHundredsOfThousandsOfFieldsInPasses) {
+    // Ragged tables under a first line of 150,000 to 450,000 fields, tall enough that a gather
+    // gives up, in a budget too small to stage every output line at once on any thread count.
+    std::mt19937 random(241399);
+    for (const std::size_t columns : {150000U, 300000U, 450000U}) {
+        std::string text;
+        for (int line = 0; line < 250000; ++line) {
+            const std::size_t fields =
+                line == 0 ? columns : (random() % 50000 == 0 ? random() % columns : random() % 4);
+            for (std::size_t field = 0; field < fields; ++field) {
+                text += std::to_string(random() % 100);
+                text += field + 1 < fields ? ',' : '\n';
+            }
+            if (fields == 0) {
+                text += '\n';
+            }
+        }
+        const std::string expected = NaiveTranspose(text, ";");
+        const TextLines lines = TextLines::FromText(text);
+        for (const unsigned threads : kThreadCounts) {
+            const TransposedText result = TransposeLines(
+                lines, ";", {}, {.memoryBudget = std::size_t{24} << 20, .threads = threads});
+            OftenBusySink sink(result.size());
+            Pacer pacer;
+            result.WriteTo(sink, pacer);
+            ASSERT_EQ(sink.bytes, expected) << "columns: " << columns << ", threads: " << threads;
         }
     }
 }

@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes and delimiters through every strategy and scanner, with one thread or
 // several and with a memory budget small enough to change the plan, and compares each result
 // with the naive reference. Input: one byte of options, the delimiter, then the text:
-//   options bits 0-1: threads (1, 2, 3, 5); bits 2-4: delimiter length; bit 5: small budgets
+//   options bits 0-1: threads (1, 2, 3, 5); bits 2-4: delimiter length; bit 5: small budgets,
+//   down to one that scatters a few output lines per pass
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,25 @@ void CheckStrategies(const TextLines& lines, const std::string& delimiter,
     }
 }
 
+// Writes through a sink that keeps slices waiting, so writing past a slice would spoil a kept
+// one. A shape that cannot be planned in the budget may only fail for want of memory.
+void ExpectWithinBudget(const TextLines& lines, const std::string& delimiter, Strategy strategy,
+                        const EngineLimits& limits, const std::string& expected,
+                        const char* variant) {
+    try {
+        Pacer pacer;
+        const tabulon::TransposedText result = tabulon::detail::Transpose<tabulon::FastScan>(
+            lines, delimiter, strategy, pacer, limits);
+        tabulon::test::OftenBusySink sink(result.size());
+        result.WriteTo(sink, pacer);
+        Expect(sink.bytes, expected, variant);
+    } catch (const tabulon::Failure& failure) {
+        if (std::string_view(failure.what()) != "Out of memory") {
+            throw;
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -66,21 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        {.memoryBudget = 1 << 20, .threads = limits.threads})
                    .ToString(),
                expected, "small budget");
-        // Slices of a few kilobytes, which one output line may overrun many times, written
-        // through a sink that keeps slices waiting: writing past a slice would spoil a kept one.
-        // A shape that cannot be planned in so little may only fail for want of memory.
-        try {
-            const tabulon::TransposedText result = tabulon::TransposeLines(
-                lines, delimiter, {}, {.memoryBudget = 64 << 10, .threads = limits.threads});
-            tabulon::test::OftenBusySink sink(result.size());
-            Pacer pacer;
-            result.WriteTo(sink, pacer);
-            Expect(sink.bytes, expected, "smallest budget");
-        } catch (const tabulon::Failure& failure) {
-            if (std::string_view(failure.what()) != "Out of memory") {
-                throw;
-            }
-        }
+        // Slices of a few kilobytes, which one output line may overrun many times.
+        ExpectWithinBudget(lines, delimiter, Strategy::Automatic,
+                           {.memoryBudget = 64 << 10, .threads = limits.threads}, expected,
+                           "smallest budget");
+        // Room to stage a few output lines at a time: a pass over the input for each few.
+        ExpectWithinBudget(
+            lines, delimiter, Strategy::Scatter,
+            {.memoryBudget = (6 << 10) + limits.threads * (1 << 10), .threads = limits.threads},
+            expected, "scatter in passes");
     }
     return 0;
 }

@@ -47,20 +47,18 @@ std::vector<std::string> NaiveLines(const std::string& text) {
 }  // namespace
 
 std::string NaiveTranspose(const std::string& text, const std::string& delimiter) {
-    std::vector<std::vector<std::string>> lines;
-    for (const std::string& line : NaiveLines(text)) {
-        lines.push_back(NaiveSplit(line));
-    }
-    const std::size_t columns = lines[0].size();
-    std::string result;
-    for (std::size_t j = 0; j < columns; ++j) {
-        for (const std::vector<std::string>& fields : lines) {
-            if (fields.size() > j) {
-                result += fields[j] + delimiter;
-            }
+    const std::vector<std::string> lines = NaiveLines(text);
+    // The first line's fields open the output lines; each later line adds its fields to them.
+    std::vector<std::string> outputLines = NaiveSplit(lines[0]);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> fields = NaiveSplit(lines[i]);
+        for (std::size_t j = 0; j < fields.size() && j < outputLines.size(); ++j) {
+            outputLines[j] += delimiter + fields[j];
         }
-        result.resize(result.size() - delimiter.size());
-        result += "\r\n";
+    }
+    std::string result;
+    for (const std::string& line : outputLines) {
+        result += line + "\r\n";
     }
     return result;
 }
