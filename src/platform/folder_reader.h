@@ -1,14 +1,14 @@
 // Reads the entries of one folder in the file system's order, telling folders from the rest and
-// naming each folder by device and inode, so a walk can tell when it meets a folder again.
+// naming each folder by device and inode (volume serial number and file index on Windows), so a
+// walk can tell when it meets a folder again.
 #pragma once
-
-#include <dirent.h>
 
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tabulon {
@@ -47,8 +47,9 @@ public:
     std::optional<FolderEntry> Next();
 
 private:
-    QByteArray path_;
-    DIR* stream_ = nullptr;
+    class Listing;  // the system's own, open while the reader lives
+
+    std::unique_ptr<Listing> listing_;
     FolderId identity_;
 };
 
