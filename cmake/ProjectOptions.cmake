@@ -29,7 +29,9 @@ endif()
 # package is built from such a build.
 target_compile_options(tabulon_options INTERFACE -fstack-protector-strong -fstack-clash-protection
   -Wformat -Werror=format-security -Wdate-time)
-target_link_options(tabulon_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+if(NOT WIN32)  # ELF only; Windows executables have no relocations to protect that way
+  target_link_options(tabulon_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+endif()
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT TABULON_SANITIZE)
   set(TABULON_FORTIFY ON)
   target_compile_definitions(tabulon_options INTERFACE _FORTIFY_SOURCE=3)
