@@ -5,6 +5,7 @@
 #include "platform/failure.h"
 #include "platform/folder_reader.h"
 #include "platform/native_file.h"
+#include "platform/paths.h"
 #include "platform/system_path.h"
 #include "platform/wide_path.h"
 
@@ -97,15 +98,19 @@ private:
 
 FolderReader::FolderReader(const QString& folder) {
     std::string path = SystemPath(folder).toStdString();
-    std::wstring wide = WithSeparator(WidePath(path));
+    const std::wstring bare = WidePath(SystemPath(WithoutTrailingSeparator(folder)).toStdString());
+    const DWORD attributes = ::GetFileAttributesW(bare.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        ThrowSystemError(static_cast<int>(::GetLastError()), path);
+    }
+    // A file named as a folder is a path that leads nowhere, as on POSIX.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        ThrowSystemError(ERROR_PATH_NOT_FOUND, path);
+    }
+    std::wstring wide = WithSeparator(bare);
     const std::optional<FolderId> identity = IdOfFolder(wide);
     if (!identity) {
-        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-        // A file named as a folder is a path that leads nowhere, as on POSIX.
-        ThrowSystemError(attributes == INVALID_FILE_ATTRIBUTES
-                             ? static_cast<int>(::GetLastError())
-                             : static_cast<int>(ERROR_PATH_NOT_FOUND),
-                         path);
+        ThrowSystemError(static_cast<int>(::GetLastError()), path);
     }
     identity_ = *identity;
     listing_ = std::make_unique<Listing>(std::move(path), std::move(wide));
