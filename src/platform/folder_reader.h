@@ -11,17 +11,16 @@
 #include <memory>
 #include <optional>
 
+#include "platform/file_identity.h"
+
 namespace tabulon {
 
-struct FolderId {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    friend bool operator==(const FolderId&, const FolderId&) = default;
-};
+// A folder is told apart as any file is.
+using FolderId = FileIdentity;
 
 struct FolderIdHash {
     std::size_t operator()(const FolderId& id) const {
-        return std::hash<std::uint64_t>()(id.inode * 31 + id.device);
+        return std::hash<std::uint64_t>()(id.index * 31 + id.device);
     }
 };
 

@@ -4,28 +4,12 @@
 
 #include "platform/failure.h"
 #include "platform/folder_reader.h"
-#include "platform/native_file.h"
 #include "platform/paths.h"
 #include "platform/system_path.h"
 #include "platform/wide_path.h"
 
 namespace tabulon {
 namespace {
-
-// Folders are told apart by volume serial number and file index: the C runtime's stat gives
-// every file the inode 0 here.
-std::optional<FolderId> IdOfFolder(const std::wstring& path) {
-    const NativeFile folder(::CreateFileW(
-        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (!folder.IsOpen() || ::GetFileInformationByHandle(folder.Get(), &information) == 0 ||
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return std::nullopt;
-    }
-    return FolderId{information.dwVolumeSerialNumber,
-                    (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow};
-}
 
 bool IsDotOrDotDot(const wchar_t* name) {
     return std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0;
@@ -107,13 +91,12 @@ FolderReader::FolderReader(const QString& folder) {
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         ThrowSystemError(ERROR_PATH_NOT_FOUND, path);
     }
-    std::wstring wide = WithSeparator(bare);
-    const std::optional<FolderId> identity = IdOfFolder(wide);
+    const std::optional<FolderId> identity = IdentifyFile(path);
     if (!identity) {
         ThrowSystemError(static_cast<int>(::GetLastError()), path);
     }
     identity_ = *identity;
-    listing_ = std::make_unique<Listing>(std::move(path), std::move(wide));
+    listing_ = std::make_unique<Listing>(std::move(path), WithSeparator(bare));
 }
 
 FolderReader::~FolderReader() = default;
@@ -132,7 +115,7 @@ std::optional<FolderEntry> FolderReader::Next() {
         // A link to a folder is marked as a folder too; opening it finds where it leads.
         if ((entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
             if (const std::optional<FolderId> id =
-                    IdOfFolder(listing_->Folder() + entry->cFileName)) {
+                    IdentifyFile(Utf8(listing_->Folder() + entry->cFileName))) {
                 result.isFolder = true;
                 result.id = *id;
             }
