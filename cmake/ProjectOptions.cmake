@@ -27,9 +27,17 @@ endif()
 # known only at run time are checked too. Glibc's checked functions need the optimiser and are
 # replaced by the sanitizers, so only optimised builds without sanitizers are fortified; the
 # package is built from such a build.
-target_compile_options(tabulon_options INTERFACE -fstack-protector-strong -fstack-clash-protection
-  -Wformat -Werror=format-security -Wdate-time)
-target_link_options(tabulon_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+# Windows probes every large stack frame itself (mingw-w64 GCC 12 fails on stack clash protection
+# there with an internal error), and read-only relocations are ELF's.
+target_compile_options(tabulon_options INTERFACE -fstack-protector-strong
+  $<$<NOT:$<BOOL:${WIN32}>>:-fstack-clash-protection> -Wformat -Werror=format-security -Wdate-time)
+if(NOT WIN32)
+  target_link_options(tabulon_options INTERFACE LINKER:-z,relro LINKER:-z,now)
+else()
+  # mingw-w64 keeps the stack protector's and fortify's checks in libssp, which the compiler
+  # driver links when told.
+  target_link_options(tabulon_options INTERFACE -fstack-protector-strong)
+endif()
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$" AND NOT TABULON_SANITIZE)
   set(TABULON_FORTIFY ON)
   target_compile_definitions(tabulon_options INTERFACE _FORTIFY_SOURCE=3)

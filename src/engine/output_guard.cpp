@@ -1,16 +1,6 @@
 #include "engine/output_guard.h"
 
-#include <sys/stat.h>
-
 namespace tabulon {
-
-std::optional<FileIdentity> IdentifyFile(const std::string& path) {
-    struct stat status {};
-    if (path.empty() || ::stat(path.c_str(), &status) != 0) {
-        return std::nullopt;
-    }
-    return FileIdentity{status.st_dev, status.st_ino};
-}
 
 void OutputGuard::AddListedFile(const std::string& path) {
     if (const std::optional<FileIdentity> identity = IdentifyFile(path)) {

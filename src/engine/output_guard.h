@@ -4,26 +4,12 @@
 // to it, count as the same file.
 #pragma once
 
-#include <sys/types.h>
-
 #include <map>
-#include <optional>
 #include <string>
-#include <tuple>
+
+#include "platform/file_identity.h"
 
 namespace tabulon {
-
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
-    friend bool operator<(const FileIdentity& a, const FileIdentity& b) {
-        return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
-    }
-};
-
-// The identity of the file `path` names (links followed); none when it cannot be looked at.
-std::optional<FileIdentity> IdentifyFile(const std::string& path);
 
 enum class OutputConflict {
     None,

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/bus_error_guard.h"
+#include "platform/native_file.h"
 
 namespace tabulon {
 
@@ -20,10 +21,10 @@ public:
     // Uninitialised contents, zeroed padding, on the heap; throws Failure("Out of memory") when
     // it cannot.
     explicit ByteBuffer(std::size_t size);
-    // The first `size` bytes of the open file `fd`, mapped read-only in place of a copy, with
-    // zeroed padding after them; pages come in as they are read or prefetched, so any size
-    // fits. Empty when the file cannot be mapped and guarded; read instead.
-    static ByteBuffer MapFile(int fd, std::size_t size);
+    // The first `size` bytes of the open file, mapped read-only in place of a copy, with zeroed
+    // padding after them; pages come in as they are read or prefetched, so any size fits.
+    // Empty when the file cannot be mapped and guarded; read instead.
+    static ByteBuffer MapFile(NativeFileHandle file, std::size_t size);
     ByteBuffer(ByteBuffer&& other) noexcept;
     ByteBuffer& operator=(ByteBuffer&& other) noexcept;
     ByteBuffer(const ByteBuffer&) = delete;
@@ -47,6 +48,8 @@ public:
 
 private:
     void Release() noexcept;
+    // Gives back the `length` bytes at `data` that MapFile mapped.
+    static void Unmap(char* data, std::size_t length) noexcept;
 
     char* data_ = nullptr;
     std::size_t size_ = 0;

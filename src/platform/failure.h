@@ -12,8 +12,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws the description of an operating-system error number; `path` tells a missing file
-// from a missing folder.
+// Throws the description of an operating-system error number (errno on POSIX, GetLastError on
+// Windows); `path` tells a missing file from a missing folder.
 [[noreturn]] void ThrowSystemError(int error, const std::string& path = {});
 
 // The text a person should read for any exception, "Out of memory" for an allocation failure.

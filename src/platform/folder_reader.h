@@ -1,27 +1,26 @@
 // Reads the entries of one folder in the file system's order, telling folders from the rest and
-// naming each folder by device and inode, so a walk can tell when it meets a folder again.
+// naming each folder by device and inode (volume serial number and file index on Windows), so a
+// walk can tell when it meets a folder again.
 #pragma once
-
-#include <dirent.h>
 
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include "platform/file_identity.h"
 
 namespace tabulon {
 
-struct FolderId {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    friend bool operator==(const FolderId&, const FolderId&) = default;
-};
+// A folder is told apart as any file is.
+using FolderId = FileIdentity;
 
 struct FolderIdHash {
     std::size_t operator()(const FolderId& id) const {
-        return std::hash<std::uint64_t>()(id.inode * 31 + id.device);
+        return std::hash<std::uint64_t>()(id.index * 31 + id.device);
     }
 };
 
@@ -47,8 +46,9 @@ public:
     std::optional<FolderEntry> Next();
 
 private:
-    QByteArray path_;
-    DIR* stream_ = nullptr;
+    class Listing;  // the system's own, open while the reader lives
+
+    std::unique_ptr<Listing> listing_;
     FolderId identity_;
 };
 

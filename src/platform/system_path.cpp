@@ -13,7 +13,13 @@ QByteArray SystemPath(const QString& path) {
     if (!IsValidPathText(path)) {
         throw Failure("Bad file name or number");
     }
+#ifdef _WIN32
+    // The wide calls take the path back from UTF-8, so a name in any script survives, which the
+    // ANSI code page that QFile::encodeName gives here would not.
+    return path.toUtf8();
+#else
     return QFile::encodeName(path);
+#endif
 }
 
 void RequireWholePathLength(const QString& path) {

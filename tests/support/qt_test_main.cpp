@@ -8,11 +8,11 @@
 
 int main(int argc, char* argv[]) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr && std::getenv("DISPLAY") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QTemporaryDir runtimeFolder;
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr && runtimeFolder.isValid()) {
-        ::setenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit().constData(), 1);
+        qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());
     }
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,4 @@
-#include "platform/folder_reader.h"
-
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <cstring>
 
 #include "platform/failure.h"
+#include "platform/folder_reader.h"
 #include "platform/system_path.h"
 
 namespace tabulon {
@@ -24,33 +24,48 @@ bool IsDotOrDotDot(const char* name) {
 
 }  // namespace
 
-FolderReader::FolderReader(const QString& folder) : path_(SystemPath(folder)) {
-    const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+class FolderReader::Listing {
+public:
+    Listing(QByteArray path, DIR* stream) : path_(std::move(path)), stream_(stream) {}
+    Listing(const Listing&) = delete;
+    Listing& operator=(const Listing&) = delete;
+    ~Listing() { ::closedir(stream_); }
+
+    const QByteArray& Path() const { return path_; }
+    DIR* Stream() const { return stream_; }
+
+private:
+    QByteArray path_;
+    DIR* stream_;
+};
+
+FolderReader::FolderReader(const QString& folder) {
+    QByteArray path = SystemPath(folder);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        ThrowSystemError(errno, path_.toStdString());
+        ThrowSystemError(errno, path.toStdString());
     }
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || (stream_ = ::fdopendir(fd)) == nullptr) {
+    DIR* stream = nullptr;
+    if (::fstat(fd, &status) != 0 || (stream = ::fdopendir(fd)) == nullptr) {
         const int error = errno;
         ::close(fd);
-        ThrowSystemError(error, path_.toStdString());
+        ThrowSystemError(error, path.toStdString());
     }
+    listing_ = std::make_unique<Listing>(std::move(path), stream);
     identity_ = IdOf(status);
 }
 
-FolderReader::~FolderReader() {
-    if (stream_ != nullptr) {
-        ::closedir(stream_);
-    }
-}
+FolderReader::~FolderReader() = default;
 
 std::optional<FolderEntry> FolderReader::Next() {
+    DIR* stream = listing_->Stream();
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(stream_);
+        const dirent* entry = ::readdir(stream);
         if (entry == nullptr) {
             if (errno != 0) {
-                ThrowSystemError(errno, path_.toStdString());
+                ThrowSystemError(errno, listing_->Path().toStdString());
             }
             return std::nullopt;
         }
@@ -63,7 +78,7 @@ std::optional<FolderEntry> FolderReader::Next() {
         if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat status {};
             const int follow = entry->d_type == DT_DIR ? AT_SYMLINK_NOFOLLOW : 0;
-            if (::fstatat(::dirfd(stream_), entry->d_name, &status, follow) == 0 &&
+            if (::fstatat(::dirfd(stream), entry->d_name, &status, follow) == 0 &&
                 S_ISDIR(status.st_mode)) {
                 result.isFolder = true;
                 result.id = IdOf(status);

@@ -1,10 +1,9 @@
-#include "platform/file_status.h"
-
 #include <sys/stat.h>
 
 #include <cerrno>
 
 #include "platform/failure.h"
+#include "platform/file_status.h"
 #include "platform/system_path.h"
 
 namespace tabulon {
