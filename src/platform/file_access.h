@@ -30,7 +30,11 @@ OpenedForReading OpenForReading(const std::string& path);
 #define TABULON_FILLS(pointer, size)
 #endif
 
-// Reads up to `size` bytes from the file's position on; 0 at its end.
+// One read or write moves at most this much: large enough to stream at full speed, small enough
+// for the pacer to yield between calls, and within every system's count of bytes for one call.
+inline constexpr std::size_t kLargestTransfer = std::size_t{8} << 20;
+
+// Reads up to `size` bytes, at most kLargestTransfer, from the file's position on; 0 at its end.
 TABULON_FILLS(2, 3)
 std::size_t ReadSome(NativeFileHandle file, char* into, std::size_t size, const std::string& path);
 

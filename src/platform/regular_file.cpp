@@ -15,8 +15,7 @@
 namespace tabulon {
 namespace {
 
-// Large enough to stream at full speed, small enough for the pacer to yield between chunks.
-constexpr std::size_t kChunk = std::size_t{8} << 20;
+constexpr std::size_t kChunk = file_access::kLargestTransfer;
 // Files from this size on are mapped instead of read.
 constexpr std::uint64_t kMapFrom = std::uint64_t{1} << 20;
 // The most that is copied into memory when a file cannot be mapped: the engine's memory budget.
@@ -75,10 +74,6 @@ private:
     std::atomic<unsigned> writers_{0};
 };
 
-std::size_t ReadSome(NativeFileHandle file, char* into, std::size_t size, const std::string& path) {
-    return file_access::ReadSome(file, into, std::min(size, kChunk), path);
-}
-
 }  // namespace
 
 std::string file_access::TemporaryNameBeside(const std::string& target, unsigned long long process,
@@ -117,7 +112,7 @@ ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer) {
             }
             // The file may have grown since it was opened; look before assuming the end.
             std::array<char, 4096> probe{};
-            const std::size_t extra = ReadSome(file, probe.data(), probe.size(), path);
+            const std::size_t extra = file_access::ReadSome(file, probe.data(), probe.size(), path);
             if (extra == 0) {
                 break;
             }
@@ -129,7 +124,7 @@ ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer) {
             continue;
         }
         const std::size_t got =
-            ReadSome(file, buffer.data() + filled, buffer.size() - filled, path);
+            file_access::ReadSome(file, buffer.data() + filled, buffer.size() - filled, path);
         if (got == 0) {
             break;
         }

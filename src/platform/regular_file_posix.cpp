@@ -69,7 +69,7 @@ OpenedForReading OpenForReading(const std::string& path) {
 
 std::size_t ReadSome(NativeFileHandle file, char* into, std::size_t size, const std::string& path) {
     for (;;) {
-        const ssize_t got = ::read(file, into, size);
+        const ssize_t got = ::read(file, into, std::min(size, kLargestTransfer));
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }

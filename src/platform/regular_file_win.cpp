@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/failure.h"
@@ -74,7 +75,8 @@ OpenedForReading OpenForReading(const std::string& path) {
 
 std::size_t ReadSome(NativeFileHandle file, char* into, std::size_t size, const std::string& path) {
     DWORD got = 0;
-    if (::ReadFile(file, into, static_cast<DWORD>(size), &got, nullptr) == 0) {
+    if (::ReadFile(file, into, static_cast<DWORD>(std::min(size, kLargestTransfer)), &got,
+                   nullptr) == 0) {
         ThrowLastError(path);
     }
     return got;
