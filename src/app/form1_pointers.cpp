@@ -24,8 +24,13 @@ void Form1::ConnectPointerHandlers() {
 }
 
 void Form1::SetMousePointer(int code) {
+    const bool wasBusy = IsBusy();
     windowPointer_.Set(code);
-    const bool busy = code == kHourglass;
+    const bool busy = IsBusy();
+    // Every pointer move sets the window's pointer; the controls change only with the hourglass.
+    if (busy == wasBusy) {
+        return;
+    }
     listPointer_->SetCovered(busy);
     // The text boxes show a text pointer of their own, and the window's hourglass under work.
     for (QLineEdit* box : {text1_, text2_}) {
