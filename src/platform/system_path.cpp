@@ -23,8 +23,15 @@ QByteArray SystemPath(const QString& path) {
 }
 
 void RequireWholePathLength(const QString& path) {
+#ifdef _WIN32
+    // The wide calls take 32,767 UTF-16 units with the NUL through the \\?\ form, which adds
+    // six at most (\\?\UNC\ for \\).
+    const bool tooLong = path.size() + 6 >= 32767;
+#else
     // PATH_MAX counts the terminating NUL.
-    if (SystemPath(path).size() >= PATH_MAX) {
+    const bool tooLong = SystemPath(path).size() >= PATH_MAX;
+#endif
+    if (tooLong) {
         throw Failure("Bad file name or number");
     }
 }
