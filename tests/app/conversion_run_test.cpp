@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "form1_fixture.h"
+#include "platform/narrow_encoding.h"
 #include "support/case_name.h"
 
 namespace tabulon::test {
@@ -115,16 +116,36 @@ const DelimiterChoice kDelimiterChoices[] = {
     {"comma space", "Option2", ";", "a, 1\r\nb, 2\r\n", ";"},
     {"other with several characters and blanks", "Option5", " ; ", "a ; 1\r\nb ; 2\r\n", " ; "},
     {"other with an empty box takes a comma", "Option5", "", "a,1\r\nb,2\r\n", ","},
+#ifndef _WIN32
     // Typed characters are written in the narrow code page, UTF-8.
     {"other with a latin 1 sign", "Option5", "§", "a§1\r\nb§2\r\n", "§"},
     {"other with an arrow", "Option5", "→", "a→1\r\nb→2\r\n", "→"},
     {"other in cyrillic and greek", "Option5", " ж λ ", "a ж λ 1\r\nb ж λ 2\r\n", " ж λ "},
     {"other in chinese", "Option5", "、", "a、1\r\nb、2\r\n", "、"},
     {"other with an emoji", "Option5", "👉", "a👉1\r\nb👉2\r\n", "👉"},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Run, DelimiterChoiceCase, ::testing::ValuesIn(kDelimiterChoices),
                          NameFromWhat());
+
+TEST_F(ConversionRunTest, shouldNotStartWhenTheCodePageLacksATypedDelimiterCharacter) {
+    // Half a surrogate pair: no code page writes it, so every system refuses it.
+    Get<QLineEdit>("Text2").setText(QStringLiteral(";") + QChar(0xDC00) + QStringLiteral(";"));
+    Get<QRadioButton>("Option5").click();
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n")});
+    Convert();
+    Convert();
+    const QString message = QStringLiteral(
+                                "The delimiter character U+DC00 cannot be written in this "
+                                "system's code page (%1). Please type another delimiter.")
+                                .arg(NarrowCodePageName());
+    EXPECT_EQ(desktop_.Texts(), QStringList({message, message}));
+    EXPECT_EQ(desktop_.boxes[0].title, QString());  // the application title
+    EXPECT_EQ(ListNames(out_), "");
+    EXPECT_EQ(desktop_.yields, 0);
+    ExpectIdleAfterwards();
+}
 
 TEST_F(ConversionRunTest, shouldSayWhenTheListIsEmptyAndStayUsable) {
     Convert();
