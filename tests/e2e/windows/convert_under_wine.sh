@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows build in a real window under wine on Xvfb, in a fresh wine prefix: the window as
-# designed, "Add All File(s) In Folder" through the input box and the folder dialog, the output
-# folder picked with "...", "Start Converting" with one listed file gone ("Application Error"),
-# "Done.", every result byte for byte against the Linux build's, the settings in the registry,
-# and the Samples folder opened in Explorer.
+# designed, settings stored in the registry beforehand taken up, "Add All File(s) In Folder"
+# through the input box and the folder dialog, the output folder picked with "...", a typed
+# delimiter the ANSI code page lacks refused, "Start Converting" with one listed file gone
+# ("Application Error"), "Done.", every result byte for byte against the Linux build's, the
+# settings in the registry, and the Samples folder opened in Explorer.
 #   convert_under_wine.sh PROGRAM_EXE LINUX_TRANSPOSE_FILE SCREENSHOT_FOLDER
 # WINEPATH must find the Qt and compiler DLLs, as for the unit suites (scripts/windows/test).
 set -euo pipefail
@@ -35,6 +36,15 @@ windows_path() { local path=${1//\//\\}; echo "Z:$path"; }
 
 start_display
 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
+
+key='HKCU\Software\VB and VBA Program Settings\Vantolske\Tabulon'
+# "Other", with a text that ends in a character code page 1252 lacks, stored as string values
+# the way any program writes them.
+printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
+  '[HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Vantolske\Tabulon]' \
+  '"Delimiter"="3"' '"Text2"="é;Ω"' | iconv -f UTF-8 -t UTF-16 >"$work/stored.reg"
+wine reg import "$(windows_path "$work/stored.reg")" >/dev/null 2>&1 || fail "reg import failed"
+
 start_program wine "$program"
 
 # No window manager: the window's own client area, exactly as designed.
@@ -47,7 +57,6 @@ window_painted() {
 }
 wait_for 30 window_painted || fail "the window was never drawn"
 
-key='HKCU\Software\VB and VBA Program Settings\Vantolske\Tabulon'
 # True when the registry holds `value` as the string value `name`.
 stored() {
   wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | grep -qxF "    $1    REG_SZ    $2"
@@ -91,6 +100,14 @@ wait_for 30 stored "Output Folder" "$(windows_path "$results")\\" ||
 stored LastFolderDot "$(windows_path "$results")" || fail "the output folder's dialog did not remember it"
 import -window root "$shots/e2e-wine-listed.png"
 
+click_in_window 8 365 520 27 # Start Converting
+wait_for 30 box_open || fail "no box for the delimiter the code page lacks"
+import -window root "$shots/e2e-wine-delimiter-refused.png"
+answer_box Return
+[ -z "$(ls -A "$results")" ] || fail "a run started with a delimiter the code page lacks"
+
+click_in_window 360 266 73 25 # Text2: the last character goes
+xdotool key End BackSpace
 rm "$data/gone.csv"
 click_in_window 8 365 520 27 # Start Converting
 error_box_open() { [ -n "$(window_named '^Application Error$')" ]; }
@@ -104,14 +121,17 @@ mkdir -p "$expected"
 for input in "$data/first.csv" "$data/sub/second.csv" "$data/sub/deeper/third.CSV" \
   "$data/latin.csv"; do
   name=$(basename "$input")
-  "$reference" "$input" "$expected/$name" ","
+  "$reference" "$input" "$expected/$name" $'\xe9;'  # "é;" in code page 1252
   cmp "$expected/$name" "$results/$name" || fail "$name differs from the Linux build's result"
 done
 [ "$(ls -A "$results")" = "$(ls -A "$expected")" ] ||
   fail "the output folder holds $(ls -A "$results" | tr '\n' ' ')"
 
-stored Delimiter 1 || fail "the delimiter option was not stored"
-stored Text2 "|" || fail "the delimiter text was not stored"
+stored Delimiter 3 || fail "the delimiter option was not stored"
+# The exported key is UTF-16, which carries the text as it is.
+wine reg export "$key" "$(windows_path "$work/after.reg")" >/dev/null 2>&1 || fail "reg export failed"
+iconv -f UTF-16 -t UTF-8 "$work/after.reg" | tr -d '\r' | grep -qxF '"Text2"="é;"' ||
+  fail "the delimiter text was not stored: $(iconv -f UTF-16 -t UTF-8 "$work/after.reg")"
 wine reg query "$key" /v Snapshot >/dev/null 2>&1 || fail "the sample files were not recorded"
 
 click_in_window 272 218 256 27 # Load Sample/Example Files
