@@ -45,7 +45,8 @@ printf '%s\r\n' 'Windows Registry Editor Version 5.00' '' \
   '"Delimiter"="3"' '"Text2"="é;Ω"' | iconv -f UTF-8 -t UTF-16 >"$work/stored.reg"
 wine reg import "$(windows_path "$work/stored.reg")" >/dev/null 2>&1 || fail "reg import failed"
 
-start_program wine "$program"
+# The first program of a fresh prefix starts slowly on a busy machine.
+start_seconds=90 start_program wine "$program"
 
 # No window manager: the window's own client area, exactly as designed.
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
@@ -97,7 +98,8 @@ click_in_window 472 323 40 23 # the output folder's "..."
 choose_folder "$results"
 wait_for 30 stored "Output Folder" "$(windows_path "$results")\\" ||
   fail "the output folder was not stored"
-stored LastFolderDot "$(windows_path "$results")" || fail "the output folder's dialog did not remember it"
+stored LastFolderDot "$(windows_path "$results")" ||
+  fail "the output folder's dialog did not remember it"
 import -window root "$shots/e2e-wine-listed.png"
 
 click_in_window 8 365 520 27 # Start Converting
@@ -116,20 +118,14 @@ import -window root "$shots/e2e-wine-application-error.png"
 xdotool windowfocus --sync "$(window_named '^Application Error$')" key Return
 close_done "$shots/e2e-wine-done.png"
 
-expected="$work/expected"
-mkdir -p "$expected"
-for input in "$data/first.csv" "$data/sub/second.csv" "$data/sub/deeper/third.CSV" \
-  "$data/latin.csv"; do
-  name=$(basename "$input")
-  "$reference" "$input" "$expected/$name" $'\xe9;'  # "é;" in code page 1252
-  cmp "$expected/$name" "$results/$name" || fail "$name differs from the Linux build's result"
-done
-[ "$(ls -A "$results")" = "$(ls -A "$expected")" ] ||
-  fail "the output folder holds $(ls -A "$results" | tr '\n' ' ')"
+# "é;" in code page 1252.
+expect_results "$reference" $'\xe9;' "$results" "$data/first.csv" "$data/sub/second.csv" \
+  "$data/sub/deeper/third.CSV" "$data/latin.csv"
 
 stored Delimiter 3 || fail "the delimiter option was not stored"
 # The exported key is UTF-16, which carries the text as it is.
-wine reg export "$key" "$(windows_path "$work/after.reg")" >/dev/null 2>&1 || fail "reg export failed"
+wine reg export "$key" "$(windows_path "$work/after.reg")" >/dev/null 2>&1 ||
+  fail "reg export failed"
 iconv -f UTF-16 -t UTF-8 "$work/after.reg" | tr -d '\r' | grep -qxF '"Text2"="é;"' ||
   fail "the delimiter text was not stored: $(iconv -f UTF-16 -t UTF-8 "$work/after.reg")"
 wine reg query "$key" /v Snapshot >/dev/null 2>&1 || fail "the sample files were not recorded"
@@ -140,4 +136,5 @@ answer_box Return # Yes: open the folder
 samples_open() { [ -n "$(window_named '^Samples$')" ]; }
 wait_for 30 samples_open || fail "the Samples folder did not open in Explorer"
 kill -0 "$program_pid" || fail "the program ended early"
-echo "PASS: $(ls -A "$results" | wc -l) files converted under wine as on Linux; screenshots in $shots"
+echo "PASS: $(ls -A "$results" | wc -l) files converted under wine as on Linux; screenshots in" \
+  "$shots"
