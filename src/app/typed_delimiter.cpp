@@ -8,7 +8,7 @@ namespace {
 // The character as a person sees it, with its code so that one hard to tell apart is known too;
 // half a surrogate pair shows as nothing and is given by its code alone.
 QString CharacterName(char32_t character) {
-    const QString code =
+    QString code =
         QStringLiteral("U+%1").arg(static_cast<uint>(character), 4, 16, QLatin1Char('0')).toUpper();
     if (QChar::isSurrogate(character) || !QChar::isPrint(character)) {
         return code;

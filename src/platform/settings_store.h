@@ -19,9 +19,9 @@ public:
 
 // Section "Tabulon" of an INI file, private to the user.
 std::unique_ptr<SettingsBackend> IniSettingsBackend(const QString& iniFilePath);
-// The user's own store: on Windows the registry, where the per-user settings functions of
-// Windows programs keep "Vantolske" / "Tabulon" (HKEY_CURRENT_USER\Software\VB and VBA Program
-// Settings\Vantolske\Tabulon, a REG_SZ value per key); elsewhere the user's INI file.
+// The user's own store: on Windows the registry key HKEY_CURRENT_USER\Software\VB and VBA
+// Program Settings\Vantolske\Tabulon, a REG_SZ value per key, so values already kept there are
+// taken up; elsewhere the user's INI file.
 std::unique_ptr<SettingsBackend> UserSettingsBackend();
 #ifdef _WIN32
 // Values of the key HKEY_CURRENT_USER\`subkey`, a REG_SZ value per key.

@@ -82,6 +82,8 @@ const NumberCase kNumberCases[] = {
 INSTANTIATE_TEST_SUITE_P(StartUp, ToInteger16Case, ::testing::ValuesIn(kNumberCases),
                          test::NameFromWhat());
 
+#ifndef _WIN32
+// Qt names the POSIX Desktop below HOME; on Windows the shell names it (start_up_win_test).
 TEST(DesktopFolderPath, shouldNameTheDesktopBelowHomeWithATrailingSeparator) {
     test::TemporaryFolder home;
     const QByteArray savedHome = qgetenv("HOME");
@@ -93,6 +95,7 @@ TEST(DesktopFolderPath, shouldNameTheDesktopBelowHomeWithATrailingSeparator) {
     savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
     EXPECT_EQ(desktop, QString::fromStdString(home / "Desktop/"));
 }
+#endif
 
 }  // namespace
 }  // namespace tabulon
