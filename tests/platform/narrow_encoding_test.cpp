@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/case_name.h"
 #include "support/qt_printers.h"
 #include "support/script_samples.h"
@@ -21,6 +23,7 @@ struct HalfPair {
     const char* what;
     QString text;
     char32_t named;
+    friend void PrintTo(const HalfPair& pair, std::ostream* out) { *out << pair.what; }
 };
 
 class HalfPairCase : public ::testing::TestWithParam<HalfPair> {};
