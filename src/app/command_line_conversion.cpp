@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/file_conversion.h"
+#include "app/typed_delimiter.h"
 #include "filelist/command_line_files.h"
 #include "folders/folder_queries.h"
 #include "platform/failure.h"
@@ -63,27 +64,24 @@ private:
     QString file_;
 };
 
-// The delimiter as "Other" takes it: the text in the narrow code page, a comma when empty.
-std::optional<QByteArray> Delimiter(const std::optional<QByteArray>& given) {
-    if (!given || given->isEmpty()) {
-        return QByteArrayLiteral(",");
-    }
-    const QString text = TextFromNarrowBytes(*given);
+// The delimiter as "Other" takes it, or why it cannot be used.
+TypedDelimiter Delimiter(const std::optional<QByteArray>& given) {
+    const QString text = given ? TextFromNarrowBytes(*given) : QString();
     if (!IsNarrowText(text)) {
-        return std::nullopt;
+        return {{},
+                QStringLiteral("the --delimiter text is not valid in this system's character "
+                               "encoding")};
     }
-    return NarrowBytes(text);
+    return DelimiterFromTyped(text);
 }
 
 }  // namespace
 
 int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool showProgress) {
     Console console(errors, showProgress);
-    const std::optional<QByteArray> delimiter = Delimiter(line.delimiter);
-    if (!delimiter) {
-        console.Tell(
-            QStringLiteral("the --delimiter text is not valid in this system's "
-                           "character encoding"));
+    const TypedDelimiter delimiter = Delimiter(line.delimiter);
+    if (!delimiter.refusal.isEmpty()) {
+        console.Tell(delimiter.refusal);
         return kCannotStart;
     }
     const QString folder = TextFromNarrowBytes(line.outputFolder);
@@ -99,8 +97,9 @@ int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool show
     }
     bool allConverted = named.unreadableNames.isEmpty();
     const QStringList& paths = named.paths;
-    FileConversion conversion(*delimiter, {[&] { return static_cast<int>(paths.size()); },
-                                           [&](int position) { return paths.at(position - 1); }});
+    FileConversion conversion(delimiter.bytes,
+                              {[&] { return static_cast<int>(paths.size()); },
+                               [&](int position) { return paths.at(position - 1); }});
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& input = paths[i];
         console.ShowProgress(QStringLiteral("Processing: %1 (%2 of %3)")

@@ -1,8 +1,8 @@
 // The conversion run of "Start Converting".
 #include "app/file_conversion.h"
 #include "app/form1.h"
+#include "app/typed_delimiter.h"
 #include "folders/folder_queries.h"
-#include "platform/narrow_code_page.h"
 #include "platform/paths.h"
 
 namespace tabulon {
@@ -47,7 +47,14 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
                 text2_->setText(QStringLiteral(","));
             }
         });
-        trap.Step(118, [&] { delimiter = NarrowBytes(text2_->text()); });
+        TypedDelimiter typed;
+        trap.Step(118, [&] { typed = DelimiterFromTyped(text2_->text()); });
+        if (!typed.refusal.isEmpty()) {
+            trap.Step(118, [&] { desktop_.ShowMessage(typed.refusal); });
+            trap.Step(188, [this] { convertBusy_ = false; });
+            return;
+        }
+        delimiter = typed.bytes;
     }
 
     FileConversion conversion(delimiter,

@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <cmath>
 
@@ -28,7 +29,8 @@ QString DesktopFolderPath() {
     if (desktop.isEmpty()) {
         throw Failure("Path not found");
     }
-    return JoinPath(desktop, QString());
+    // Qt asks the shell, and gives its answer with "/" on every system.
+    return JoinPath(QDir::toNativeSeparators(desktop), QString());
 }
 
 int ToInteger16(const QString& text) {

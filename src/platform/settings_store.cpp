@@ -2,28 +2,55 @@
 
 #include <QFile>
 #include <QSettings>
+#include <utility>
 
 namespace tabulon {
 namespace {
 
-const QString kApplication = QStringLiteral("Vantolske");
-const QString kSection = QStringLiteral("Tabulon");
+class IniBackend : public SettingsBackend {
+public:
+    explicit IniBackend(const QString& path) : settings_(path, QSettings::IniFormat) {}
 
-QString KeyPath(const QString& key) { return kSection + QLatin1Char('/') + key; }
+    std::optional<QString> Read(const QString& key) const override {
+        const QVariant value = settings_.value(KeyPath(key));
+        if (!value.isValid()) {
+            return std::nullopt;
+        }
+        return value.toString();
+    }
+
+    void Write(const QString& key, const QString& value) override {
+        settings_.setValue(KeyPath(key), value);
+        // Written through at once, so a crash right after a change keeps it.
+        settings_.sync();
+        // The store holds the user's folders; nobody else needs to read it.
+        QFile::setPermissions(settings_.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+private:
+    static QString KeyPath(const QString& key) { return QStringLiteral("Tabulon/") + key; }
+
+    QSettings settings_;
+};
 
 }  // namespace
 
-SettingsStore::SettingsStore()
-    : settings_(
-          std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, kApplication)) {}
+std::unique_ptr<SettingsBackend> IniSettingsBackend(const QString& iniFilePath) {
+    return std::make_unique<IniBackend>(iniFilePath);
+}
+
+SettingsStore::SettingsStore() : SettingsStore(UserSettingsBackend()) {}
 
 SettingsStore::SettingsStore(const QString& iniFilePath)
-    : settings_(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat)) {}
+    : SettingsStore(IniSettingsBackend(iniFilePath)) {}
+
+SettingsStore::SettingsStore(std::unique_ptr<SettingsBackend> backend)
+    : backend_(std::move(backend)) {}
 
 SettingsStore::~SettingsStore() = default;
 
 QString SettingsStore::ReadSetting(const QString& key, const QString& defaultValue) const {
-    return settings_->value(KeyPath(key), defaultValue).toString();
+    return backend_->Read(key).value_or(defaultValue);
 }
 
 QString SettingsStore::ReadSetting(const QString& key, int defaultValue) const {
@@ -31,13 +58,7 @@ QString SettingsStore::ReadSetting(const QString& key, int defaultValue) const {
 }
 
 void SettingsStore::WriteSetting(const QString& key, const QString& value) {
-    settings_->setValue(KeyPath(key), value);
-    // Written through at once, so a crash right after a change keeps it.
-    settings_->sync();
-    // The store holds the user's folders; nobody else needs to read it.
-    QFile::setPermissions(settings_->fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    backend_->Write(key, value);
 }
-
-QString SettingsStore::FilePath() const { return settings_->fileName(); }
 
 }  // namespace tabulon

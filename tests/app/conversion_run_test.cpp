@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "form1_fixture.h"
+#include "platform/narrow_encoding.h"
 #include "support/case_name.h"
 
 namespace tabulon::test {
@@ -128,6 +129,24 @@ const DelimiterChoice kDelimiterChoices[] = {
 
 INSTANTIATE_TEST_SUITE_P(Run, DelimiterChoiceCase, ::testing::ValuesIn(kDelimiterChoices),
                          NameFromWhat());
+
+TEST_F(ConversionRunTest, shouldNotStartWhenTheCodePageLacksATypedDelimiterCharacter) {
+    // Half a surrogate pair: no code page writes it, so every system refuses it.
+    Get<QLineEdit>("Text2").setText(QStringLiteral(";") + QChar(0xDC00) + QStringLiteral(";"));
+    Get<QRadioButton>("Option5").click();
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n")});
+    Convert();
+    Convert();
+    const QString message = QStringLiteral(
+                                "The delimiter character U+DC00 cannot be written in this "
+                                "system's code page (%1). Please type another delimiter.")
+                                .arg(NarrowCodePageName());
+    EXPECT_EQ(desktop_.Texts(), QStringList({message, message}));
+    EXPECT_EQ(desktop_.boxes[0].title, QString());  // the application title
+    EXPECT_EQ(ListNames(out_), "");
+    EXPECT_EQ(desktop_.yields, 0);
+    ExpectIdleAfterwards();
+}
 
 TEST_F(ConversionRunTest, shouldSayWhenTheListIsEmptyAndStayUsable) {
     Convert();

@@ -69,15 +69,7 @@ stored "Extension=csv" || fail "the extension was not stored"
 click_start_converting
 close_done "$shots/e2e-own-files-done.png"
 
-expected="$work/expected"
-mkdir -p "$expected"
-for input in "$data/first.csv" "$data/sub/second.csv" "$data/sub/deeper/third.CSV" \
-  "$data/.config/kept.csv"; do
-  name=$(basename "$input")
-  "$reference" "$input" "$expected/$name" ","
-  cmp "$expected/$name" "$results/$name" || fail "$name differs from the engine's result"
-done
-[ "$(ls -A "$results")" = "$(ls -A "$expected")" ] ||
-  fail "the output folder holds $(ls -A "$results" | tr '\n' ' ')"
+expect_results "$reference" "," "$results" "$data/first.csv" "$data/sub/second.csv" \
+  "$data/sub/deeper/third.CSV" "$data/.config/kept.csv"
 kill -0 "$program_pid" || fail "the program ended early"
 echo "PASS: $(ls -A "$results" | wc -l) files of a folder tree converted into the chosen folder"

@@ -47,14 +47,14 @@ start_display() {
   desktop="$HOME/Desktop"
 }
 
-# Starts the program (with any arguments that follow) and waits for its window; sets
-# `program_pid` and `window`.
+# Starts the program (with any arguments that follow) and waits for its window, up to
+# `start_seconds` (20 unless set); sets `program_pid` and `window`.
 start_program() {
   "$@" >"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=("$program_pid")
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tabulon$' | head -n1) ||
-    fail "no window titled Tabulon"
+  window=$(timeout "${start_seconds:-20}" xdotool search --sync --onlyvisible --name '^Tabulon$' |
+    head -n1) || fail "no window titled Tabulon"
 }
 
 # Message boxes carry the application title too; the one that is not the main window.
@@ -84,6 +84,22 @@ load_samples() {
   click_load_samples
   wait_for 20 box_open || fail "no question after loading the samples"
   answer_box Escape # No
+}
+
+# Fails unless the folder $3 holds exactly the results the reference program $1 makes of the
+# inputs that follow with the delimiter $2, byte for byte.
+expect_results() {
+  local reference=$1 delimiter=$2 results=$3 input name
+  shift 3
+  local expected="$work/expected"
+  mkdir -p "$expected"
+  for input in "$@"; do
+    name=$(basename "$input")
+    "$reference" "$input" "$expected/$name" "$delimiter"
+    cmp "$expected/$name" "$results/$name" || fail "$name differs from the engine's result"
+  done
+  [ "$(ls -A "$results")" = "$(ls -A "$expected")" ] ||
+    fail "the output folder holds $(ls -A "$results" | tr '\n' ' ')"
 }
 
 # Closes "Done." once it shows; $1, when given, is a screenshot taken of it first.
