@@ -6,4 +6,6 @@ install(DIRECTORY samples/ DESTINATION Samples)
 install(FILES resources/pointers/HAND-M.CUR resources/pointers/drag.ico DESTINATION .)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 # The name the zip and the installer carry, for the script and the tests.
-file(WRITE ${PROJECT_BINARY_DIR}/package-name "tabulon-${PROJECT_VERSION}-win64\n")
+set(TABULON_PACKAGE_NAME tabulon-${PROJECT_VERSION}-win64)
+file(WRITE ${PROJECT_BINARY_DIR}/package-name "${TABULON_PACKAGE_NAME}\n")
+configure_file(resources/windows/installer.nsi.in installer.nsi @ONLY)
