@@ -5,7 +5,6 @@ install(TARGETS tabulon RUNTIME DESTINATION .)
 install(DIRECTORY samples/ DESTINATION Samples)
 install(FILES resources/pointers/HAND-M.CUR resources/pointers/drag.ico DESTINATION .)
 install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
-# The name the zip and the installer carry, for the script and the tests.
-set(TABULON_PACKAGE_NAME tabulon-${PROJECT_VERSION}-win64)
+# For the script: the name the zip and the installer carry, and the installer's own script.
 file(WRITE ${PROJECT_BINARY_DIR}/package-name "${TABULON_PACKAGE_NAME}\n")
 configure_file(resources/windows/installer.nsi.in installer.nsi @ONLY)

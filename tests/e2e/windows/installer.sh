@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The installer, silently (/S) under wine as a user without administrator rights: it installs
+# into the user's own programs folder, with a Start-menu shortcut, "Open with" for .csv files
+# and an entry among the installed programs; the installed program opens its window with a file
+# and converts from its command line as the Linux build does. The uninstaller (/S) takes all of
+# that away again, and leaves the user's settings and the user's own .csv file type alone.
+#   installer.sh SETUP TRANSPOSE_FILE VERSION
+set -euo pipefail
+setup=$1
+reference=$2
+version=$3
+source "$(dirname "$0")/../session.sh"
+[ -f "$setup" ] || fail "no $setup: make it with scripts/windows/package"
+[ -x "$reference" ] || fail "no Linux build's transpose_file at $reference"
+start_display
+source "$(dirname "$0")/wine_session.sh"
+
+classes='HKCU\Software\Classes'
+application_key="$classes\\Applications\\tabulon.exe"
+open_with_key="$classes\\.csv\\OpenWithList\\tabulon.exe"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tabulon'
+settings_key='HKCU\Software\VB and VBA Program Settings\Vantolske\Tabulon'
+# Prints a registry value's data ("" for the default value), or fails when it is not there.
+registry_value() {
+  local option=(/v "$2")
+  [ -n "$2" ] || option=(/ve)
+  wine reg query "$1" "${option[@]}" 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *\([^ ].*\)\?  *REG_[A-Z_]*  *//p'
+}
+key_exists() { wine reg query "$1" >/dev/null 2>&1; }
+# A user folder that Windows names in a variable (LOCALAPPDATA, APPDATA), as a path here.
+user_folder() { winepath -u "$(wine cmd /c echo "%$1%" | tr -d '\r')"; }
+
+wine reg add "$settings_key" /v 'Output Folder' /d 'C:\kept by the user' /f >/dev/null
+wine reg add "$classes\\.csv" /ve /d 'Spreadsheet.Csv' /f >/dev/null
+
+status=0
+wine "$setup" /S || status=$?
+[ "$status" = 0 ] || fail "the installer exited $status"
+
+folder="$(user_folder LOCALAPPDATA)/Programs/Tabulon"
+shortcut="$(user_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Tabulon.lnk"
+program="$folder/tabulon.exe"
+[ -f "$program" ] || fail "no tabulon.exe in $folder: $(ls -A "$folder" 2>&1)"
+for file in uninstall.exe HAND-M.CUR drag.ico Samples/regular-grid.csv platforms/qwindows.dll; do
+  [ -f "$folder/$file" ] || fail "$file was not installed"
+done
+[ -f "$shortcut" ] || fail "no Start-menu shortcut"
+grep -aqi 'tabulon\.exe' "$shortcut" || fail "the shortcut does not start tabulon.exe"
+
+windows_program=$(winepath -w "$program")
+[ "$(registry_value "$application_key\\shell\\open\\command" '')" = "\"$windows_program\" \"%1\"" ] ||
+  fail "the open command is $(registry_value "$application_key\\shell\\open\\command" '')"
+key_exists "$open_with_key" || fail ".csv files do not offer Tabulon under Open with"
+[ "$(registry_value "$classes\\.csv" '')" = Spreadsheet.Csv ] ||
+  fail "the installer took the .csv file type over"
+[ "$(registry_value "$uninstall_key" DisplayVersion)" = "$version" ] ||
+  fail "the uninstall entry's version is $(registry_value "$uninstall_key" DisplayVersion)"
+[ "$(registry_value "$uninstall_key" UninstallString)" = "\"$(winepath -w "$folder")\\uninstall.exe\"" ] ||
+  fail "the uninstall entry names $(registry_value "$uninstall_key" UninstallString)"
+
+mkdir "$work/data"
+printf 'a,b,c\n1,2,3\n' >"$work/data/handed over.csv"
+start_window "$program" "$(winepath -w "$work/data/handed over.csv")"
+convert_and_compare "$program" "$work/data/handed over.csv" "$folder/Samples/ragged-rows.csv"
+
+status=0
+wine "$folder/uninstall.exe" /S || status=$?
+[ "$status" = 0 ] || fail "the uninstaller exited $status"
+# It goes on from a copy of itself outside the folder it removes.
+wineserver -w
+[ ! -e "$folder" ] || fail "the uninstaller left $(find "$folder")"
+[ ! -e "$shortcut" ] || fail "the uninstaller left the Start-menu shortcut"
+for key in "$application_key" "$open_with_key" "$uninstall_key"; do
+  ! key_exists "$key" || fail "the uninstaller left $key"
+done
+[ "$(registry_value "$classes\\.csv" '')" = Spreadsheet.Csv ] ||
+  fail "the uninstaller took the user's .csv file type away"
+[ "$(registry_value "$settings_key" 'Output Folder')" = 'C:\kept by the user' ] ||
+  fail "the uninstaller took the user's settings away"
+echo "PASS: installed, started, converted and uninstalled, the user's settings kept"
