@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The portable zip: unpacked into an empty folder, it runs under wine with nothing else to find
 # its DLLs in, opens its window on Qt's Windows platform and converts from its command line as
-# the Linux build does. It holds only DLLs something in it loads, every binary stripped, and the
-# program carries its icon and version.
+# the Linux build does. It holds only DLLs that something in it imports, its plugins where Qt
+# loads them from, every binary stripped, and the program carries its icon and version.
 #   portable_zip.sh ZIP TRANSPOSE_FILE VERSION
 set -euo pipefail
 zip=$1
@@ -43,7 +43,13 @@ for field in "ProductNameTabulon" "ProductVersion$version" "FileVersion$version"
   grep -aqF "$field" <<<"$info" || fail "the version information lacks $field"
 done
 
-start_window "$program"
+# Qt finds each plugin shipped where it lies, beside the program.
+WINEDEBUG=+loaddll start_window "$program"
+for plugin in "$folder"/*/*.dll; do
+  kind=$(basename "$(dirname "$plugin")")
+  grep -qiF "\\\\$kind\\\\$(basename "$plugin")\" at" "$work/program.log" ||
+    fail "the window did not load $kind/$(basename "$plugin")"
+done
 mkdir "$work/data"
 printf 'a,b,c\r\n1,2\r\n' >"$work/data/two rows.csv"
 inputs=("$work/data/two rows.csv" "$folder"/Samples/*.csv)
