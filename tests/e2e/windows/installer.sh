@@ -6,14 +6,8 @@
 # that away again, and leaves the user's settings and the user's own .csv file type alone.
 #   installer.sh SETUP TRANSPOSE_FILE VERSION
 set -euo pipefail
-setup=$1
-reference=$2
-version=$3
 source "$(dirname "$0")/../session.sh"
-[ -f "$setup" ] || fail "no $setup: make it with scripts/windows/package"
-[ -x "$reference" ] || fail "no Linux build's transpose_file at $reference"
-start_display
-source "$(dirname "$0")/wine_session.sh"
+source "$(dirname "$0")/wine_session.sh" "$@"
 
 classes='HKCU\Software\Classes'
 application_key="$classes\\Applications\\tabulon.exe"
@@ -35,7 +29,7 @@ wine reg add "$settings_key" /v 'Output Folder' /d 'C:\kept by the user' /f >/de
 wine reg add "$classes\\.csv" /ve /d 'Spreadsheet.Csv' /f >/dev/null
 
 status=0
-wine "$setup" /S || status=$?
+wine "$package" /S || status=$?
 [ "$status" = 0 ] || fail "the installer exited $status"
 
 folder="$(user_folder LOCALAPPDATA)/Programs/Tabulon"

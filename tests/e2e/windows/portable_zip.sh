@@ -5,19 +5,13 @@
 # loads them from, every binary stripped, and the program carries its icon and version.
 #   portable_zip.sh ZIP TRANSPOSE_FILE VERSION
 set -euo pipefail
-zip=$1
-reference=$2
-version=$3
 source "$(dirname "$0")/../session.sh"
-[ -f "$zip" ] || fail "no $zip: make it with scripts/windows/package"
-[ -x "$reference" ] || fail "no Linux build's transpose_file at $reference"
-start_display
-source "$(dirname "$0")/wine_session.sh"
+source "$(dirname "$0")/wine_session.sh" "$@"
 
 unpacked="$work/unpacked"
 mkdir "$unpacked"
-unzip -q "$zip" -d "$unpacked"
-folder="$unpacked/$(basename "$zip" .zip)"
+unzip -q "$package" -d "$unpacked"
+folder="$unpacked/$(basename "$package" .zip)"
 program="$folder/tabulon.exe"
 [ -f "$program" ] || fail "the zip has no $(basename "$folder")/tabulon.exe"
 for file in HAND-M.CUR drag.ico LICENSE.txt platforms/qwindows.dll imageformats/qico.dll; do

@@ -1,6 +1,14 @@
-# Shared by the Windows package tests (sourced after ../session.sh): a fresh wine prefix of the
-# test's own inside its scratch folder, so nothing of another wine is found, and nothing but what
-# a package brings: no WINEPATH, and Qt's real Windows platform on the Xvfb display.
+# Shared by the Windows package tests (sourced after ../session.sh), which take the same
+# arguments: the package, the Linux build's transpose_file and the version. Gives an Xvfb display
+# and a fresh wine prefix of the test's own inside its scratch folder, so nothing of another wine
+# is found, and nothing but what the package brings: no WINEPATH, and Qt's real Windows platform
+# on the display.
+package=$1
+reference=$2
+version=$3
+[ -f "$package" ] || fail "no $package: make it with scripts/windows/package"
+[ -x "$reference" ] || fail "no Linux build's transpose_file at $reference"
+start_display
 export WINEPREFIX="$work/wine"
 export WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 unset WINEPATH QT_QPA_PLATFORM QT_PLUGIN_PATH
