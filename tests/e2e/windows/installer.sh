@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The installer, silently (/S) under wine as a user without administrator rights: it installs
 # into the user's own programs folder, with a Start-menu shortcut, "Open with" for .csv files
-# and an entry among the installed programs; the installed program opens its window with a file
-# and converts from its command line as the Linux build does. The uninstaller (/S) takes all of
+# and an entry among the installed programs; the shortcut opens the program's window, and the
+# program converts from its command line as the Linux build does. The uninstaller (/S) takes all of
 # that away again, and leaves the user's settings and the user's own .csv file type alone.
 #   installer.sh SETUP TRANSPOSE_FILE VERSION
 set -euo pipefail
@@ -20,6 +20,12 @@ registry_value() {
   [ -n "$2" ] || option=(/ve)
   wine reg query "$1" "${option[@]}" 2>/dev/null | tr -d '\r' |
     sed -n 's/^ *\([^ ].*\)\?  *REG_[A-Z_]*  *//p'
+}
+# Fails, saying what went wrong ($4), unless a registry value holds what is expected.
+expect_value() {
+  local actual
+  actual=$(registry_value "$1" "$2")
+  [ "$actual" = "$3" ] || fail "$4: $1 ${2:-(default)} holds \"$actual\", not \"$3\""
 }
 key_exists() { wine reg query "$1" >/dev/null 2>&1; }
 # A user folder that Windows names in a variable (LOCALAPPDATA, APPDATA), as a path here.
@@ -40,22 +46,20 @@ for file in uninstall.exe HAND-M.CUR drag.ico Samples/regular-grid.csv platforms
   [ -f "$folder/$file" ] || fail "$file was not installed"
 done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
-grep -aqi 'tabulon\.exe' "$shortcut" || fail "the shortcut does not start tabulon.exe"
 
-windows_program=$(winepath -w "$program")
-[ "$(registry_value "$application_key\\shell\\open\\command" '')" = "\"$windows_program\" \"%1\"" ] ||
-  fail "the open command is $(registry_value "$application_key\\shell\\open\\command" '')"
+windows_folder=$(winepath -w "$folder")
+expect_value "$application_key\\shell\\open\\command" '' "\"$windows_folder\\tabulon.exe\" \"%1\"" \
+  "no open command"
 key_exists "$open_with_key" || fail ".csv files do not offer Tabulon under Open with"
-[ "$(registry_value "$classes\\.csv" '')" = Spreadsheet.Csv ] ||
-  fail "the installer took the .csv file type over"
-[ "$(registry_value "$uninstall_key" DisplayVersion)" = "$version" ] ||
-  fail "the uninstall entry's version is $(registry_value "$uninstall_key" DisplayVersion)"
-[ "$(registry_value "$uninstall_key" UninstallString)" = "\"$(winepath -w "$folder")\\uninstall.exe\"" ] ||
-  fail "the uninstall entry names $(registry_value "$uninstall_key" UninstallString)"
+expect_value "$classes\\.csv" '' Spreadsheet.Csv "the installer took the .csv file type over"
+expect_value "$uninstall_key" DisplayVersion "$version" "the uninstall entry's version"
+expect_value "$uninstall_key" UninstallString "\"$windows_folder\\uninstall.exe\"" \
+  "the uninstall entry's command"
 
+# Started as the Start menu starts it.
+start_window start /wait /unix "$shortcut"
 mkdir "$work/data"
 printf 'a,b,c\n1,2,3\n' >"$work/data/handed over.csv"
-start_window "$program" "$(winepath -w "$work/data/handed over.csv")"
 convert_and_compare "$program" "$work/data/handed over.csv" "$folder/Samples/ragged-rows.csv"
 
 status=0
@@ -68,8 +72,7 @@ wineserver -w
 for key in "$application_key" "$open_with_key" "$uninstall_key"; do
   ! key_exists "$key" || fail "the uninstaller left $key"
 done
-[ "$(registry_value "$classes\\.csv" '')" = Spreadsheet.Csv ] ||
-  fail "the uninstaller took the user's .csv file type away"
-[ "$(registry_value "$settings_key" 'Output Folder')" = 'C:\kept by the user' ] ||
-  fail "the uninstaller took the user's settings away"
+expect_value "$classes\\.csv" '' Spreadsheet.Csv "the uninstaller took the user's .csv file type"
+expect_value "$settings_key" 'Output Folder' 'C:\kept by the user' \
+  "the uninstaller took the user's settings"
 echo "PASS: installed, started, converted and uninstalled, the user's settings kept"

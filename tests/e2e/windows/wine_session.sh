@@ -35,8 +35,8 @@ convert_and_compare() {
   done
 }
 
-# Starts the program's window with the arguments that follow, waits until Xvfb maps it, and ends
-# the program again.
+# Starts the program's window with wine and the arguments that follow, waits until Xvfb maps it,
+# and ends the program again.
 start_window() {
   start_program wine "$@"
   wineserver -k
