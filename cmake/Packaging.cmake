@@ -61,7 +61,7 @@ install(CODE "
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tabulon)
-set(CPACK_PACKAGE_VENDOR Vantolske)
+set(CPACK_PACKAGE_VENDOR ${TABULON_VENDOR})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "transpose comma-separated text files in batches")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Tabulon collects comma-separated text files in a list and turns the rows"
