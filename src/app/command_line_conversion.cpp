@@ -8,9 +8,11 @@
 #include "app/file_conversion.h"
 #include "filelist/command_line_files.h"
 #include "folders/folder_queries.h"
-#include "platform/failure.h"
+#include "platform/console.h"
+#include "platform/error_report.h"
 #include "platform/narrow_code_page.h"
 #include "platform/paths.h"
+#include "platform/program_arguments.h"
 
 namespace tabulon {
 namespace {
@@ -21,14 +23,13 @@ public:
 
     void Tell(const QString& text) {
         ClearProgress();
-        std::fputs(NarrowBytes(QStringLiteral("tabulon: ") + text + QLatin1Char('\n')).constData(),
-                   errors_);
+        WriteText(errors_, QStringLiteral("tabulon: ") + text + QLatin1Char('\n'));
     }
 
     void ShowProgress(const QString& text) {
         if (showProgress_) {
             // The line is rewritten in place: back to its start, then erased to its end.
-            std::fputs(NarrowBytes(QStringLiteral("\r\x1b[K") + text).constData(), errors_);
+            WriteText(errors_, QStringLiteral("\r\x1b[K") + text);
             std::fflush(errors_);
             progressShown_ = true;
         }
@@ -36,7 +37,7 @@ public:
 
     void ClearProgress() {
         if (progressShown_) {
-            std::fputs("\r\x1b[K", errors_);
+            WriteText(errors_, u"\r\x1b[K");
             progressShown_ = false;
         }
     }
@@ -54,8 +55,7 @@ public:
 
 protected:
     void Report(int /*label*/, const std::exception& failure) override {
-        console_.Tell(file_ + QStringLiteral(": ") +
-                      TextFromNarrowBytes(DescribeException(failure)));
+        console_.Tell(file_ + QStringLiteral(": ") + FailureText(failure));
     }
 
 private:
@@ -68,7 +68,7 @@ std::optional<QByteArray> Delimiter(const std::optional<QByteArray>& given) {
     if (!given || given->isEmpty()) {
         return QByteArrayLiteral(",");
     }
-    const QString text = TextFromNarrowBytes(*given);
+    const QString text = ArgumentText(*given);
     if (!IsNarrowText(text)) {
         return std::nullopt;
     }
@@ -86,7 +86,7 @@ int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool show
                            "character encoding"));
         return kCannotStart;
     }
-    const QString folder = TextFromNarrowBytes(line.outputFolder);
+    const QString folder = ArgumentText(line.outputFolder);
     if (!IsNarrowText(folder) || !IsFolder(folder)) {
         console.Tell(EscapedNarrowBytes(line.outputFolder) +
                      QStringLiteral(": Folder does not exist."));

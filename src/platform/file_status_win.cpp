@@ -71,4 +71,11 @@ bool OpensAsRegularFile(const QString& path) {
            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool PathExists(const QString& path) {
+    if (path.isEmpty() || !IsValidPathText(path)) {
+        return false;
+    }
+    return ::GetFileAttributesW(WideSystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace tabulon

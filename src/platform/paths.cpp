@@ -1,9 +1,5 @@
 #include "platform/paths.h"
 
-#include <sys/stat.h>
-
-#include "platform/system_path.h"
-
 namespace tabulon {
 
 QChar Separator(PathStyle style) {
@@ -40,14 +36,6 @@ QString JoinPath(const QString& folder, const QString& name, PathStyle style) {
         return folder + name;
     }
     return folder + Separator(style) + name;
-}
-
-bool PathExists(const QString& path) {
-    if (path.isEmpty() || !IsValidPathText(path)) {
-        return false;
-    }
-    struct stat status {};
-    return ::stat(SystemPath(path).constData(), &status) == 0;
 }
 
 }  // namespace tabulon
