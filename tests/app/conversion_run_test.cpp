@@ -169,10 +169,20 @@ TEST_F(ConversionRunTest, shouldSkipFilesOfFewerThanTwoLinesQuietly) {
     EXPECT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
 }
 
+// A path that opens but names no file to read whole: a FIFO, or on Windows a device.
+std::string MakeNonFile(const std::string& folder) {
+#ifdef _WIN32
+    static_cast<void>(folder);
+    return "NUL";
+#else
+    const std::string fifo = folder + "/pipe.csv";
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    return fifo;
+#endif
+}
+
 TEST_F(ConversionRunTest, shouldReportUnreadableInputsAt142AndGoOn) {
-    const std::string fifo = in_ + "/pipe.csv";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    ListFiles({in_ + "/missing.csv", fifo, MakeFolder(in_ + "/folder.csv"),
+    ListFiles({in_ + "/missing.csv", MakeNonFile(in_), MakeFolder(in_ + "/folder.csv"),
                MakeFile(in_, "fine.csv", "a,b\n1,2\n")});
     Convert();
     EXPECT_EQ(desktop_.Texts(),
@@ -275,7 +285,9 @@ class OwnFolderCase : public ConversionRunTest,
 TEST_P(OwnFolderCase, shouldNotWriteAResultOverItsInput) {
     const std::string input = MakeFile(in_, "a.csv", "a,b\n1,2\n");
     const std::string other = MakeFile(folder_ / "other", "b.csv", "c,d\n3,4\n");
+#ifndef _WIN32
     ASSERT_EQ(::symlink(in_.c_str(), (folder_ / "linked").c_str()), 0);
+#endif
     SetOutputFolder(folder_ / GetParam());
     ListFiles({input, other});
     Convert();
@@ -289,8 +301,14 @@ TEST_P(OwnFolderCase, shouldNotWriteAResultOverItsInput) {
     EXPECT_EQ(ReadBytes(in_ + "/b.csv"), "c,3\r\nd,4\r\n");
 }
 
+#ifdef _WIN32
+// Names differ in case only on POSIX.
+INSTANTIATE_TEST_SUITE_P(Run, OwnFolderCase, ::testing::Values("in/", "IN/", "in//."),
+                         NameFromText());
+#else
 INSTANTIATE_TEST_SUITE_P(Run, OwnFolderCase, ::testing::Values("in/", "linked/", "in//."),
                          NameFromText());
+#endif
 
 // A second input of the same name does not replace the first one's result.
 TEST_F(ConversionRunTest, shouldNotLetASecondFileOfTheSameNameReplaceTheFirstResult) {

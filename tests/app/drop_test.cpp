@@ -121,6 +121,7 @@ TEST_F(DropTest, shouldAddEachOfTwoFoldersTreesOnceAndAgainOnTheNextDrop) {
     EXPECT_EQ(List().ItemText(4), List().ItemText(3));
 }
 
+#ifndef _WIN32  // links need privileges on Windows
 TEST_F(DropTest, shouldAddEveryFileOnceFromAFolderWithALinkBackUp) {
     MakeTree(folder_.Path(), {"tree/a.csv", "tree/sub/b.csv"});
     std::filesystem::create_directory_symlink("..", folder_ / "tree/sub/loop");
@@ -128,6 +129,7 @@ TEST_F(DropTest, shouldAddEveryFileOnceFromAFolderWithALinkBackUp) {
     Drop(*data);
     EXPECT_THAT(ListedBelowFolder(), ElementsAre("tree/a.csv", "tree/sub/b.csv"));
 }
+#endif
 
 TEST_F(DropTest, shouldReportAFailureAndGoOnWithTheNextDroppedPath) {
     MakeTree(folder_.Path(), {"tree/a.csv", "tree/sub/b.csv", "next.csv"});

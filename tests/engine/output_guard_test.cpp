@@ -2,8 +2,11 @@
 #include "engine/output_guard.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include "support/temporary_folder.h"
 
@@ -14,7 +17,7 @@ class OutputGuardTest : public ::testing::Test {
 protected:
     OutputGuardTest() {
         for (const char* name : {"in", "in2", "out"}) {
-            ::mkdir((folder_ / name).c_str(), 0700);
+            std::filesystem::create_directory(test::FileSystemPath(folder_ / name));
         }
         test::WriteBytes(input_, "a,b\n1,2\n");
         test::WriteBytes(otherInput_, "c,d\n3,4\n");
@@ -37,9 +40,11 @@ TEST_F(OutputGuardTest, shouldRefuseAnOutputThatIsTheInputHoweverItIsSpelled) {
     EXPECT_EQ(guard_.Check(input_, input_).conflict, OutputConflict::ReplacesInput);
     EXPECT_EQ(guard_.Check(input_, folder_ / "in//./x.csv").conflict,
               OutputConflict::ReplacesInput);
+#ifndef _WIN32
     ASSERT_EQ(::symlink((folder_ / "in").c_str(), (folder_ / "linked").c_str()), 0);
     EXPECT_EQ(guard_.Check(input_, folder_ / "linked/x.csv").conflict,
               OutputConflict::ReplacesInput);
+#endif
 }
 
 TEST_F(OutputGuardTest, shouldRefuseToReplaceTheResultOfAnotherInputOfTheSameName) {

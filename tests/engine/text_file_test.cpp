@@ -1,19 +1,12 @@
 // Reading and writing files on the real file system, failures included.
 #include "engine/text_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/magic.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/vfs.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,25 +16,20 @@
 #include "platform/failure.h"
 #include "platform/regular_file.h"
 #include "support/failure_of.h"
-#include "support/other_user.h"
+#include "support/large_table.h"
 #include "support/temporary_folder.h"
 
 namespace tabulon {
 namespace {
 
 using test::FailureOf;
+using test::LargeTable;
 using test::ListNames;
 using test::ReadBytes;
 using test::TemporaryFolder;
 using test::WriteBytes;
 
 std::vector<std::string> LinesOf(const TextLines& lines) { return {lines.begin(), lines.end()}; }
-
-mode_t ModeOf(const std::string& path) {
-    struct stat status {};
-    ::stat(path.c_str(), &status);
-    return status.st_mode & 07777;
-}
 
 TEST(ReadTextLines, shouldReadBytesUnchangedAndCutLines) {
     TemporaryFolder folder;
@@ -62,83 +50,9 @@ TEST(ReadTextLines, shouldNameWhatIsMissing) {
     EXPECT_EQ(FailureOf([&] { ReadTextLines(folder / "no-folder/absent.csv"); }), "Path not found");
 }
 
-TEST(ReadTextLines, shouldRefuseWhatIsNotARegularFileWithoutWaiting) {
+TEST(ReadTextLines, shouldRefuseAFolder) {
     TemporaryFolder folder;
-    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
-    // A FIFO without a writer would block a plain open forever.
-    EXPECT_EQ(FailureOf([&] { ReadTextLines(folder / "pipe"); }), "Path/File access error");
     EXPECT_EQ(FailureOf([&] { ReadTextLines(folder.Path()); }), "Path/File access error");
-    EXPECT_EQ(FailureOf([] { ReadTextLines("/dev/zero"); }), "Path/File access error");
-}
-
-TEST(ReadTextLines, shouldReportAFileItMayNotRead) {
-    TemporaryFolder folder;
-    test::OpenToOtherUser(folder.Path());
-    WriteBytes(folder / "secret.csv", "a,b\n");
-    ::chmod((folder / "secret.csv").c_str(), 0600);
-    if (::geteuid() != 0) {
-        ::chmod((folder / "secret.csv").c_str(), 0000);
-    }
-    EXPECT_EQ(test::RunAsOtherUser(
-                  [&] { return FailureOf([&] { ReadTextLines(folder / "secret.csv"); }); }),
-              "Permission denied");
-}
-
-// The anonymous memory of this process (RssAnon in /proc/self/status), in bytes.
-std::size_t AnonymousMemory() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("RssAnon:", 0) == 0) {
-            return std::stoull(line.substr(8)) * 1024;
-        }
-    }
-    return 0;
-}
-
-TEST(ReadTextLines, shouldMapAFileLargerThanAnyMemoryWithoutCopyingIt) {
-    TemporaryFolder folder;
-    const std::string huge = folder / "huge.csv";
-    WriteBytes(huge, "a,b\n");
-    // Sparse: takes no disk space, but no machine here has this much memory.
-    if (::truncate(huge.c_str(), off_t{1} << 42) != 0) {
-        GTEST_SKIP() << "the file system cannot hold a file this large";
-    }
-    const std::size_t before = AnonymousMemory();
-    const TextLines lines = ReadTextLines(huge);
-    ASSERT_EQ(lines.Bytes().size(), std::size_t{1} << 42);
-    EXPECT_EQ(lines.Bytes().substr(0, 4), "a,b\n");
-    EXPECT_EQ(lines.Bytes().back(), '\0');
-    EXPECT_LT(AnonymousMemory(), before + (std::size_t{16} << 20));
-}
-
-// A table large enough to be mapped rather than copied: `lines` rows of `fields` fields.
-std::string LargeTable(int lines, int fields) {
-    std::string text;
-    for (int line = 0; line < lines; ++line) {
-        for (int field = 0; field < fields; ++field) {
-            if (field != 0) {
-                text += ',';
-            }
-            text += std::to_string(line * fields + field);
-        }
-        text += line % 3 == 0 ? "\r\n" : "\n";
-    }
-    return text;
-}
-
-TEST(ReadTextLines, shouldMapALargeFileFromALargePageBoundary) {
-    TemporaryFolder folder;
-    // Large page cache folios are then mapped whole, which spares most faults and TLB misses.
-    const std::string text = LargeTable(3000, 300);
-    ASSERT_GT(text.size(), std::size_t{2} << 20);
-    WriteBytes(folder / "large.csv", text);
-    for (int round = 0; round < 3; ++round) {
-        const TextLines read = ReadTextLines(folder / "large.csv");
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(read.Bytes().data()) % (std::size_t{2} << 20),
-                  0U);
-        EXPECT_EQ(read.Bytes(), text);
-    }
 }
 
 TEST(ReadTextLines, shouldReadALargeFileExactlyAsTheSameTextInMemory) {
@@ -202,33 +116,6 @@ TEST(TransposeLines, shouldPlanAFirstLineOfAHundredThousandFieldsWithinTheDefaul
     }
 }
 
-TEST(WriteTextFile, shouldRefuseAResultOfAFileThatWasCutShortWhileBeingRead) {
-    TemporaryFolder folder;
-    // Wide files are gathered, tall ones scattered; cut short before and after planning, with
-    // one thread and with several.
-    for (const auto& [lines, fields] : {std::pair{20, 40000}, std::pair{200000, 3}}) {
-        for (const auto& [beforePlanning, threads] : {std::pair{true, 1U}, std::pair{false, 1U},
-                                                      std::pair{true, 3U}, std::pair{false, 3U}}) {
-            const std::string input = folder / "input.csv";
-            const std::string target = folder / "out.csv";
-            WriteBytes(input, LargeTable(lines, fields));
-            WriteBytes(target, "the old result");
-            const TextLines read = ReadTextLines(input);
-            if (beforePlanning) {
-                ASSERT_EQ(::truncate(input.c_str(), 1000), 0);
-            }
-            const TransposedText result = TransposeLines(read, ",", {}, {.threads = threads});
-            if (!beforePlanning) {
-                ASSERT_EQ(::truncate(input.c_str(), 1000), 0);
-            }
-            EXPECT_EQ(FailureOf([&] { WriteTextFile(result, target); }), "Input past end of file");
-            EXPECT_TRUE(read.Damaged());
-            EXPECT_EQ(ReadBytes(target), "the old result");
-            EXPECT_EQ(ListNames(folder.Path()), "input.csv out.csv");
-        }
-    }
-}
-
 TEST(TransposedText, shouldWriteNothingLongerThanTheFileWhenItsCommasChangeWhileRead) {
     TemporaryFolder folder;
     const std::string input = folder / "input.csv";
@@ -243,10 +130,12 @@ TEST(TransposedText, shouldWriteNothingLongerThanTheFileWhenItsCommasChangeWhile
     const TransposedText result =
         detail::Transpose<FastScan>(read, ",", detail::Strategy::Gather, pacer);
     // Another program rewrites the second line in place: it no longer has the fields planned.
-    const int file = ::open(input.c_str(), O_WRONLY);
-    ASSERT_GE(file, 0);
-    ASSERT_EQ(::pwrite(file, "dddddddd", 8, 9), 8);
-    ::close(file);
+    {
+        std::fstream file(test::FileSystemPath(input),
+                          std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(9);
+        ASSERT_TRUE(file.write("dddddddd", 8));
+    }
     ASSERT_EQ(LinesOf(read)[1], "dddddddd");
 
     class SizeCheckingSink : public ByteSink {
@@ -338,111 +227,12 @@ TEST(WriteTextFile, shouldWriteATransposition) {
     EXPECT_EQ(ReadBytes(folder / "out.csv"), "a;1\r\nb;2\r\n");
 }
 
-TEST(WriteTextFile, shouldGiveNewFilesTheUsualPermissionsAndKeepThoseOfReplacedOnes) {
-    TemporaryFolder folder;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    WriteTextFile("new", folder / "new.csv");
-    EXPECT_EQ(ModeOf(folder / "new.csv"), 0666 & ~mask);
-
-    WriteBytes(folder / "old.csv", "old");
-    ::chmod((folder / "old.csv").c_str(), 0640);
-    WriteTextFile("replaced", folder / "old.csv");
-    EXPECT_EQ(ModeOf(folder / "old.csv"), 0640u);
-}
-
-TEST(WriteTextFile, shouldWriteThroughASymbolicLinkAndKeepTheLink) {
-    TemporaryFolder folder;
-    WriteBytes(folder / "real.csv", "old");
-    ASSERT_EQ(::symlink("real.csv", (folder / "link.csv").c_str()), 0);
-    WriteTextFile("new", folder / "link.csv");
-    EXPECT_EQ(ReadBytes(folder / "real.csv"), "new");
-    struct stat status {};
-    ASSERT_EQ(::lstat((folder / "link.csv").c_str(), &status), 0);
-    EXPECT_TRUE(S_ISLNK(status.st_mode));
-}
-
 TEST(WriteTextFile, shouldReportAMissingFolderOrAFolderInTheWay) {
     TemporaryFolder folder;
     EXPECT_EQ(FailureOf([&] { WriteTextFile("x", folder / "missing/out.csv"); }), "Path not found");
-    ::mkdir((folder / "taken").c_str(), 0755);
+    std::filesystem::create_directory(test::FileSystemPath(folder / "taken"));
     EXPECT_EQ(FailureOf([&] { WriteTextFile("x", folder / "taken"); }), "Path/File access error");
     EXPECT_EQ(ListNames(folder.Path()), "taken");
-}
-
-TEST(WriteTextFile, shouldRefuseAReadOnlyFolderOrFileAndLeaveThemAsTheyWere) {
-    TemporaryFolder folder;
-    test::OpenToOtherUser(folder.Path());
-    const std::string locked = folder / "locked";
-    ::mkdir(locked.c_str(), 0555);
-    const std::string readOnly = folder / "read-only.csv";
-    WriteBytes(readOnly, "keep me");
-    ::chmod(readOnly.c_str(), 0444);
-
-    const std::string failures = test::RunAsOtherUser([&] {
-        return FailureOf([&] { WriteTextFile("x", locked + "/out.csv"); }) + "|" +
-               FailureOf([&] { WriteTextFile("x", readOnly); });
-    });
-    EXPECT_EQ(failures, "Permission denied|Permission denied");
-    EXPECT_EQ(ListNames(locked), "");
-    EXPECT_EQ(ReadBytes(readOnly), "keep me");
-}
-
-// Runs `body` in a child process whose files may grow to 64 KiB at most, as if the disk had no
-// more room, and returns what `body` returned there.
-std::string WithRoomFor64KiB(const std::function<std::string()>& body) {
-    return test::RunInChildProcess([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t{64} * 1024, RLIM_INFINITY};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        return body();
-    });
-}
-
-bool OnExt4(const std::string& path) {
-    struct statfs system {};
-    return ::statfs(path.c_str(), &system) == 0 && system.f_type == EXT4_SUPER_MAGIC;
-}
-
-TEST(WriteTextFile, shouldFailBeforeProducingAnythingWhenTheDiskHasNoRoomForTheResult) {
-    TemporaryFolder folder;
-    if (!OnExt4(folder.Path())) {
-        GTEST_SKIP() << "room is taken ahead on ext4 only; elsewhere the writes fail as they go";
-    }
-    const std::string target = folder / "out.csv";
-    WriteBytes(target, "the old result");
-    const std::string outcome = WithRoomFor64KiB([&] {
-        bool produced = false;
-        Pacer pacer;
-        const std::string failure = FailureOf([&] {
-            ReplaceFile(
-                target, std::uint64_t{1} << 20, [&](ByteSink&) { produced = true; }, pacer);
-        });
-        return produced ? failure + ", after producing" : failure;
-    });
-    EXPECT_EQ(outcome, "Disk full");
-    EXPECT_EQ(ReadBytes(target), "the old result");
-    EXPECT_EQ(ListNames(folder.Path()), "out.csv");
-}
-
-TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenTheWriteFailsMidway) {
-    TemporaryFolder folder;
-    const std::string target = folder / "out.csv";
-    WriteBytes(target, "the old result");
-    const std::string bigText(1 << 20, 'x');
-    // Room is taken for the first 64 KiB only, so the writes past them fail partway, as they do
-    // on a disk that takes no room ahead once it is full.
-    const std::string failure = WithRoomFor64KiB([&] {
-        Pacer pacer;
-        return FailureOf([&] {
-            ReplaceFile(
-                target, std::uint64_t{64} << 10, [&](ByteSink& sink) { sink.WriteAt(0, bigText); },
-                pacer);
-        });
-    });
-    EXPECT_EQ(failure, "Disk full");
-    EXPECT_EQ(ReadBytes(target), "the old result");
-    EXPECT_EQ(ListNames(folder.Path()), "out.csv");
 }
 
 }  // namespace

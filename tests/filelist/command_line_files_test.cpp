@@ -98,17 +98,5 @@ INSTANTIATE_TEST_SUITE_P(
              {S(R"(C:\x.csv)"), S(R"(\\server\share\y.csv)"), S(R"(C:\Work\z.csv)")}}),
     test::NameFromWhat());
 
-// The real file system decides which ".." may go: a real folder's, never a link's.
-TEST(CommandLineFiles, shouldDropDotsOnlyAfterRealFolders) {
-    test::TemporaryFolder folder;
-    test::MakeTree(folder.Path(), {"forty/", "deep/inner/", "a.csv", "deep/a.csv"});
-    std::filesystem::create_directory_symlink(folder / "deep/inner", folder / "link");
-    const QString root = test::PathText(folder.Path());
-    const NamedFiles named =
-        CommandLineFiles({"./forty/../a.csv", "link/../a.csv", "a.csv/../a.csv"}, root);
-    EXPECT_EQ(named.paths, QStringList({root + S("/a.csv"), root + S("/link/../a.csv"),
-                                        root + S("/a.csv/../a.csv")}));
-}
-
 }  // namespace
 }  // namespace tabulon

@@ -2,7 +2,6 @@
 #include "filelist/sample_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QUrl>
 #include <cstdio>
@@ -22,7 +21,7 @@ namespace {
 class SampleFilesTest : public ::testing::Test {
 protected:
     SampleFilesTest() {
-        ::mkdir(samples_.c_str(), 0700);
+        std::filesystem::create_directory(test::FileSystemPath(samples_));
         test::WriteBytes(samples_ + "/a.csv", "1,2\n3,4\n");
         test::WriteBytes(samples_ + "/b.csv", "x,y\n");
         list_.AddColumn(QStringLiteral("Text/CSV File(s)"));
@@ -66,7 +65,7 @@ TEST_F(SampleFilesTest, shouldStoreTheFullPathsBarSeparatedAndScrambled) {
 TEST_F(SampleFilesTest, shouldStoreTheEmptyTextForAnEmptySamplesFolder) {
     std::remove((samples_ + "/a.csv").c_str());
     std::remove((samples_ + "/b.csv").c_str());
-    ::mkdir((samples_ + "/sub").c_str(), 0700);  // folders are no samples
+    std::filesystem::create_directory(test::FileSystemPath(samples_ + "/sub"));  // no sample
     settings_.WriteSetting(QStringLiteral("Snapshot"), QStringLiteral("old"));
     Record();
     EXPECT_EQ(settings_.ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent")),

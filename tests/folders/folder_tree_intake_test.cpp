@@ -13,10 +13,13 @@
 #include "support/file_tree.h"
 #include "support/scripted_desktop.h"
 #include "support/temporary_folder.h"
+#include "tree_intake_fixture.h"
 
 namespace tabulon {
 namespace {
 
+using test::FolderTreeIntakeTest;
+using test::kIntakeLocation;
 using test::PathText;
 using test::ScriptedDesktop;
 using test::TemporaryFolder;
@@ -24,31 +27,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 using ::testing::UnorderedElementsAreArray;
-
-const QString kLocation = QStringLiteral("in Gridwend2021/08/31.Form1.PushButton4_Click ");
-
-class FolderTreeIntakeTest : public ::testing::Test {
-protected:
-    // Takes the files below `folder` (relative to the root) that match `pattern`.
-    std::vector<std::string> Take(const std::string& folder, const char* pattern,
-                                  const std::function<void(const QString&)>& also = {}) {
-        ErrorTrap trap(desktop_, kLocation);
-        QStringList taken;
-        TakeFilesInFolderTree(
-            PathText(root_ / folder), QString::fromUtf8(pattern), trap, desktop_,
-            [this] { desktop_.Yield(); },
-            [&](const QString& path) {
-                if (also) {
-                    also(path);
-                }
-                taken.append(path);
-            });
-        return test::RelativeTo(root_.Path(), taken);
-    }
-
-    TemporaryFolder root_;
-    ScriptedDesktop desktop_;
-};
 
 TEST_F(FolderTreeIntakeTest, shouldTakeTheFolderFirstThenEachLevelBelowIt) {
     test::MakeTree(root_.Path(), {"top/a.csv", "top/one/b.csv", "top/one/deep/c.csv",
@@ -62,22 +40,6 @@ TEST_F(FolderTreeIntakeTest, shouldTakeTheFolderFirstThenEachLevelBelowIt) {
     EXPECT_THAT(std::vector<std::string>(taken.begin() + 3, taken.end()),
                 UnorderedElementsAre("top/one/deep/c.csv", "top/two/deep/e.csv"));
     EXPECT_THAT(desktop_.boxes, IsEmpty());
-}
-
-TEST_F(FolderTreeIntakeTest, shouldLeaveOutTemporaryNamesAndHiddenArchiveFilesOnly) {
-    test::MakeTree(root_.Path(), {"top/a.csv", "top/~$a.csv", "top/~old.txt", "top/report~1.csv",
-                                  "top/.hidden.csv", "top/.readonly.csv", "top/.folder/f.csv",
-                                  "top/~folder/g.csv"});
-    // Hidden, archive and read-only: 35, not 34.
-    ASSERT_EQ(::chmod((root_ / "top/.readonly.csv").c_str(), 0444), 0);
-    ASSERT_EQ(::mkfifo((root_ / "top/pipe.csv").c_str(), 0600), 0);
-    std::filesystem::create_symlink(".hidden.csv", root_ / "top/link.csv");
-    // A link is a reparse point as well: 1058, not 34, whatever its name.
-    std::filesystem::create_symlink("a.csv", root_ / "top/.link.csv");
-    EXPECT_THAT(
-        Take("top", "*"),
-        UnorderedElementsAre("top/a.csv", "top/report~1.csv", "top/.readonly.csv", "top/link.csv",
-                             "top/.link.csv", "top/.folder/f.csv", "top/~folder/g.csv"));
 }
 
 struct PatternCase {
@@ -109,12 +71,6 @@ const PatternCase kPatternCases[] = {
 INSTANTIATE_TEST_SUITE_P(Intake, TreePatternCase, ::testing::ValuesIn(kPatternCases),
                          test::NameFromWhat());
 
-TEST_F(FolderTreeIntakeTest, shouldTakeEveryFileOnceWhenALinkLeadsBackUp) {
-    test::MakeTree(root_.Path(), {"top/a.csv", "top/sub/b.csv"});
-    std::filesystem::create_directory_symlink("..", root_ / "top/sub/up");
-    EXPECT_THAT(Take("top", "*.csv"), ElementsAre("top/a.csv", "top/sub/b.csv"));
-}
-
 TEST_F(FolderTreeIntakeTest, shouldReportAFailedStepAndGoOnWithTheNextFile) {
     test::MakeTree(root_.Path(), {"top/a.csv", "top/b.csv", "top/c.csv"});
     int calls = 0;
@@ -126,7 +82,7 @@ TEST_F(FolderTreeIntakeTest, shouldReportAFailedStepAndGoOnWithTheNextFile) {
     EXPECT_EQ(taken.size(), 2U);
     EXPECT_EQ(calls, 3);
     EXPECT_EQ(desktop_.Texts(),
-              QStringList({ErrorReportText(kLocation, 132, QStringLiteral("Disk full"),
+              QStringList({ErrorReportText(kIntakeLocation, 132, QStringLiteral("Disk full"),
                                            SupportAddress())}));
 }
 
@@ -140,7 +96,7 @@ TEST_F(FolderTreeIntakeTest, shouldReportAFolderThatVanishesBeforeItsFilesAreLis
     };
     EXPECT_THAT(Take("top", "*.csv"), ElementsAre("top/a.csv"));
     EXPECT_TRUE(desktop_.Texts().contains(
-        ErrorReportText(kLocation, 122, QStringLiteral("Path not found"), SupportAddress())))
+        ErrorReportText(kIntakeLocation, 122, QStringLiteral("Path not found"), SupportAddress())))
         << desktop_.Texts().join(QStringLiteral("\n")).toStdString();
 }
 

@@ -47,9 +47,11 @@ TEST_F(SettingsStoreTest, shouldWriteAtOnceUnderTheSectionIntoAFileOnlyTheUserCa
     QFile file(path_);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("[Tabulon]\nExtension=txt\n"));
+#ifndef _WIN32
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+#endif
 }
 
 }  // namespace

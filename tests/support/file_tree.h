@@ -17,8 +17,8 @@ void MakeTree(const std::string& root, std::initializer_list<std::string_view> e
 // The text for a file system path given as bytes.
 QString PathText(const std::string& path);
 
-// `paths` with the leading `root` + "/" cut off, as bytes, so expectations stay short and
-// failures print readably.
+// `paths` with the leading `root` and separator cut off, as bytes with "/" separators, so
+// expectations stay short and the same on every system, and failures print readably.
 std::vector<std::string> RelativeTo(const std::string& root, const QStringList& paths);
 
 // The entry names of `folder` in the file system's own order.

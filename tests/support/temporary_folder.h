@@ -1,6 +1,7 @@
 // A fresh folder under the system's temporary folder, removed with everything in it.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -14,12 +15,20 @@ public:
     ~TemporaryFolder();
 
     const std::string& Path() const { return path_; }
-    // Path of `name` inside the folder.
+    // Path of `name` inside the folder; "/" in `name` becomes the system's separator.
     std::string operator/(std::string_view name) const;
 
 private:
     std::string path_;
 };
+
+// The file system's path for a path text of the program's (UTF-8 on Windows), and back.
+std::filesystem::path FileSystemPath(const std::string& path);
+std::string PathString(const std::filesystem::path& path);
+
+// `path` with each "/" turned into the system's separator, and back.
+std::string NativeSeparators(std::string path);
+std::string GenericSeparators(std::string path);
 
 // Writes `bytes` to `path`, replacing what was there.
 void WriteBytes(const std::string& path, std::string_view bytes);
