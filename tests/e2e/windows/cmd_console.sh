@@ -2,7 +2,7 @@
 # The Windows program started from cmd on a terminal, under wine: built for the windows
 # subsystem, it borrows cmd's console, where text in every script shows as written, and cmd gets
 # its exit status. The wine environment is the caller's (scripts/windows/test sets it).
-#   windows_console.sh PROGRAM.exe
+#   cmd_console.sh PROGRAM.exe
 set -euo pipefail
 program=$1
 
