@@ -8,7 +8,6 @@
 #include "app/start_up.h"
 #include "filelist/sample_files.h"
 #include "platform/failure.h"
-#include "platform/file_status.h"
 #include "platform/paths.h"
 
 namespace tabulon {

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include "platform/narrow_code_page.h"
+#include "platform/paths.h"
 
 namespace tabulon {
 
@@ -15,7 +16,8 @@ NamedFiles LocalFilePaths(const QMimeData& data) {
         }
         if (url.host() == QLatin1String("localhost")) {
             url.setHost(QString());
-        } else if (!url.host().isEmpty()) {
+        } else if (!url.host().isEmpty() && kNativePathStyle == PathStyle::Posix) {
+            // Windows reaches another computer's share by a network path; POSIX has no such form.
             continue;
         }
         // The decoded path shows bytes that are no text as U+FFFD; the encoded one keeps them.

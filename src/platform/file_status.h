@@ -1,5 +1,5 @@
 // What the file system tells about one path: its attribute bits, whether it is the root folder,
-// whether it is a regular file and whether it is there at all.
+// and whether it is a regular file.
 #pragma once
 
 #include <QString>
@@ -27,8 +27,5 @@ bool IsRootFolder(const QString& path);
 // True when `path` opens, without read or write access, as a regular file (after following
 // symbolic links). Never blocks on a FIFO and never fails.
 bool OpensAsRegularFile(const QString& path);
-
-// True when the last-modified time of the file or folder can be read; never fails.
-bool PathExists(const QString& path);
 
 }  // namespace tabulon

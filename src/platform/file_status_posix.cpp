@@ -75,12 +75,4 @@ bool OpensAsRegularFile(const QString& path) {
     return ::stat(SystemPath(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool PathExists(const QString& path) {
-    if (path.isEmpty() || !IsValidPathText(path)) {
-        return false;
-    }
-    struct stat status {};
-    return ::stat(SystemPath(path).constData(), &status) == 0;
-}
-
 }  // namespace tabulon

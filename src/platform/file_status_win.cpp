@@ -19,10 +19,17 @@ std::wstring WideSystemPath(const QString& path) {
     return WidePath(SystemPath(path).toStdString());
 }
 
+// `path` as given decides between a missing file and a missing folder: with a trailing
+// separator it names a folder, and a missing folder is a path that leads nowhere.
 DWORD AttributesOf(const QString& path) {
-    const DWORD attributes = ::GetFileAttributesW(WideSystemPath(path).c_str());
+    const QString bare = WithoutTrailingSeparator(path);
+    const DWORD attributes = ::GetFileAttributesW(WideSystemPath(bare).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        ThrowSystemError(static_cast<int>(::GetLastError()), SystemPath(path).toStdString());
+        DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND && bare.size() != path.size()) {
+            error = ERROR_PATH_NOT_FOUND;
+        }
+        ThrowSystemError(static_cast<int>(error), SystemPath(path).toStdString());
     }
     return attributes;
 }
@@ -47,7 +54,7 @@ int FileAttributes(const QString& path) {
                   attribute::kDirectory == FILE_ATTRIBUTE_DIRECTORY &&
                   attribute::kArchive == FILE_ATTRIBUTE_ARCHIVE &&
                   attribute::kReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
-    return static_cast<int>(AttributesOf(WithoutTrailingSeparator(path)) & kKnownAttributes);
+    return static_cast<int>(AttributesOf(path) & kKnownAttributes);
 }
 
 // Only the top of a drive or share is its own parent.
@@ -69,13 +76,6 @@ bool OpensAsRegularFile(const QString& path) {
     return file.IsOpen() && ::GetFileType(file.Get()) == FILE_TYPE_DISK &&
            ::GetFileInformationByHandle(file.Get(), &information) != 0 &&
            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-bool PathExists(const QString& path) {
-    if (path.isEmpty() || !IsValidPathText(path)) {
-        return false;
-    }
-    return ::GetFileAttributesW(WideSystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace tabulon

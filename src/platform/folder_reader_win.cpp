@@ -85,7 +85,10 @@ FolderReader::FolderReader(const QString& folder) {
     const std::wstring bare = WidePath(SystemPath(WithoutTrailingSeparator(folder)).toStdString());
     const DWORD attributes = ::GetFileAttributesW(bare.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        ThrowSystemError(static_cast<int>(::GetLastError()), path);
+        // A folder that is missing is a path that leads nowhere, as listing it would report.
+        const DWORD error = ::GetLastError();
+        ThrowSystemError(
+            static_cast<int>(error == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : error), path);
     }
     // A file named as a folder is a path that leads nowhere, as on POSIX.
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {

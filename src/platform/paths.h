@@ -29,4 +29,7 @@ QString FolderOf(const QString& path, PathStyle style = kNativePathStyle);
 // `folder` and `name` with exactly one separator between them.
 QString JoinPath(const QString& folder, const QString& name, PathStyle style = kNativePathStyle);
 
+// True when the last-modified time of the path can be read; never fails.
+bool PathExists(const QString& path);
+
 }  // namespace tabulon

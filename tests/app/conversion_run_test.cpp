@@ -36,7 +36,7 @@ class ConversionRunTest : public Form1Test {
 protected:
     ConversionRunTest() {
         Start();
-        SetOutputFolder(out_ + "/");
+        SetOutputFolder(test::Below(out_, ""));
     }
 
     PercentProgressBar& Bar() const { return Get<PercentProgressBar>("ProgressBar1"); }
@@ -82,9 +82,9 @@ TEST_F(ConversionRunTest, shouldConvertEveryFileShowingItsProgressThenSayDone) {
     ASSERT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
     EXPECT_TRUE(desktop_.boxes[0].title.isEmpty());  // the application title
     EXPECT_EQ(desktop_.boxes[0].icon, Desktop::Icon::None);
-    EXPECT_EQ(ReadBytes(out_ + "/a.csv"), "a,1\r\nb,2\r\n");
-    EXPECT_EQ(ReadBytes(out_ + "/b.txt"), "x,1\r\ny,2\r\nz,3\r\n");
-    EXPECT_EQ(ReadBytes(out_ + "/c.csv"), "p,q,r\r\n");
+    EXPECT_EQ(ReadBytes(test::Below(out_, "a.csv")), "a,1\r\nb,2\r\n");
+    EXPECT_EQ(ReadBytes(test::Below(out_, "b.txt")), "x,1\r\ny,2\r\nz,3\r\n");
+    EXPECT_EQ(ReadBytes(test::Below(out_, "c.csv")), "p,q,r\r\n");
     EXPECT_EQ(ListNames(out_), "a.csv b.txt c.csv");  // d has one line
 }
 
@@ -105,7 +105,7 @@ TEST_P(DelimiterChoiceCase, shouldJoinTheOutputFieldsWithTheChosenDelimiter) {
     Get<QRadioButton>(param.option).click();
     ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n")});
     Convert();
-    EXPECT_EQ(ReadBytes(out_ + "/a.csv"), param.result);
+    EXPECT_EQ(ReadBytes(test::Below(out_, "a.csv")), param.result);
     EXPECT_EQ(Get<QLineEdit>("Text2").text(), QString::fromUtf8(param.text2Afterwards));
     EXPECT_EQ(Stored("Text2"), QString::fromUtf8(param.text2Afterwards));
 }
@@ -115,12 +115,15 @@ const DelimiterChoice kDelimiterChoices[] = {
     {"comma space", "Option2", ";", "a, 1\r\nb, 2\r\n", ";"},
     {"other with several characters and blanks", "Option5", " ; ", "a ; 1\r\nb ; 2\r\n", " ; "},
     {"other with an empty box takes a comma", "Option5", "", "a,1\r\nb,2\r\n", ","},
-    // Typed characters are written in the narrow code page, UTF-8.
+#ifndef _WIN32
+    // Typed characters are written in the narrow code page, UTF-8 here; on Windows it is the
+    // ANSI code page.
     {"other with a latin 1 sign", "Option5", "§", "a§1\r\nb§2\r\n", "§"},
     {"other with an arrow", "Option5", "→", "a→1\r\nb→2\r\n", "→"},
     {"other in cyrillic and greek", "Option5", " ж λ ", "a ж λ 1\r\nb ж λ 2\r\n", " ж λ "},
     {"other in chinese", "Option5", "、", "a、1\r\nb、2\r\n", "、"},
     {"other with an emoji", "Option5", "👉", "a👉1\r\nb👉2\r\n", "👉"},
+#endif
 };
 
 INSTANTIATE_TEST_SUITE_P(Run, DelimiterChoiceCase, ::testing::ValuesIn(kDelimiterChoices),
@@ -175,14 +178,15 @@ std::string MakeNonFile(const std::string& folder) {
     static_cast<void>(folder);
     return "NUL";
 #else
-    const std::string fifo = folder + "/pipe.csv";
+    const std::string fifo = test::Below(folder, "pipe.csv");
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     return fifo;
 #endif
 }
 
 TEST_F(ConversionRunTest, shouldReportUnreadableInputsAt142AndGoOn) {
-    ListFiles({in_ + "/missing.csv", MakeNonFile(in_), MakeFolder(in_ + "/folder.csv"),
+    ListFiles({test::Below(in_, "missing.csv"), MakeNonFile(in_),
+               MakeFolder(test::Below(in_, "folder.csv")),
                MakeFile(in_, "fine.csv", "a,b\n1,2\n")});
     Convert();
     EXPECT_EQ(desktop_.Texts(),
@@ -197,14 +201,14 @@ TEST_F(ConversionRunTest, shouldReportUnreadableInputsAt142AndGoOn) {
 }
 
 TEST_F(ConversionRunTest, shouldReportAnUnwritableOutputAt172AndGoOn) {
-    MakeFolder(out_ + "/a.csv");
+    MakeFolder(test::Below(out_, "a.csv"));
     ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
     Convert();
     EXPECT_EQ(desktop_.Texts(),
               QStringList({Report("PushButton2_Click", 172, "Path/File access error"),
                            QStringLiteral("Done.")}));
     EXPECT_EQ(ListNames(out_), "a.csv b.csv");
-    EXPECT_EQ(ReadBytes(out_ + "/b.csv"), "c,3\r\nd,4\r\n");
+    EXPECT_EQ(ReadBytes(test::Below(out_, "b.csv")), "c,3\r\nd,4\r\n");
 }
 
 TEST_F(ConversionRunTest, shouldIgnoreASecondClickDuringARun) {
@@ -261,7 +265,7 @@ TEST_F(ConversionRunTest, shouldWriteTheRemainingFilesToAFolderChangedDuringTheR
     ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
     Watch([&] {
         if (Bar().Percent() == 100.0) {
-            SetOutputFolder(elsewhere + "/");
+            SetOutputFolder(test::Below(elsewhere, ""));
         }
     });
     Convert();
@@ -274,7 +278,7 @@ TEST_F(ConversionRunTest, shouldPutASeparatorAfterAFolderTypedWithoutOne) {
     SetOutputFolder(out_);
     ListFiles({MakeFile(in_, "sales.csv", "a,b\n1,2\n")});
     Convert();
-    EXPECT_EQ(ReadBytes(out_ + "/sales.csv"), "a,1\r\nb,2\r\n");
+    EXPECT_EQ(ReadBytes(test::Below(out_, "sales.csv")), "a,1\r\nb,2\r\n");
     EXPECT_FALSE(std::filesystem::exists(folder_ / "outsales.csv"));
 }
 
@@ -298,7 +302,7 @@ TEST_P(OwnFolderCase, shouldNotWriteAResultOverItsInput) {
                            QStringLiteral("Done.")}));
     EXPECT_EQ(desktop_.boxes[0].icon, Desktop::Icon::None);
     EXPECT_EQ(ReadBytes(input), "a,b\n1,2\n");
-    EXPECT_EQ(ReadBytes(in_ + "/b.csv"), "c,3\r\nd,4\r\n");
+    EXPECT_EQ(ReadBytes(test::Below(in_, "b.csv")), "c,3\r\nd,4\r\n");
 }
 
 #ifdef _WIN32
@@ -322,7 +326,7 @@ TEST_F(ConversionRunTest, shouldNotLetASecondFileOfTheSameNameReplaceTheFirstRes
                                               "replace the result of another file of the same "
                                               "name."),
                            QStringLiteral("Done.")}));
-    EXPECT_EQ(ReadBytes(out_ + "/x.csv"), "a,1\r\nb,2\r\n");
+    EXPECT_EQ(ReadBytes(test::Below(out_, "x.csv")), "a,1\r\nb,2\r\n");
 }
 
 // A result never replaces a file that is still to be converted, or one converted already.

@@ -11,6 +11,7 @@
 
 #include "form1_fixture.h"
 #include "support/file_tree.h"
+#include "support/hidden.h"
 
 namespace tabulon::test {
 namespace {
@@ -40,6 +41,11 @@ protected:
         }
         data->setUrls(list);
         return data;
+    }
+
+    // The file URL of a path, which need not exist.
+    static std::string FileUrl(const std::string& path) {
+        return QUrl::fromLocalFile(PathText(path)).toString().toStdString();
     }
 
     QPoint Middle() const { return List().viewport()->rect().center(); }
@@ -85,7 +91,11 @@ TEST_F(DropTest, shouldRefuseTextAndAddNothing) {
 }
 
 TEST_F(DropTest, shouldRefuseAddressesOfOtherComputers) {
-    const auto remote = Urls({"https://example.com/a.csv", "file://fileserver/share/b.csv"});
+    const auto remote = Urls({"https://example.com/a.csv", "sftp://fileserver/share/b.csv",
+#ifndef _WIN32  // there the host names a share, reached by a network path
+                              "file://fileserver/share/b.csv"
+#endif
+    });
     EXPECT_FALSE(DragOver(*remote));
     EXPECT_FALSE(Drop(*remote));
     EXPECT_EQ(List().Count(), 0);
@@ -94,9 +104,9 @@ TEST_F(DropTest, shouldRefuseAddressesOfOtherComputers) {
 TEST_F(DropTest, shouldAddDroppedFilesUnchangedThenAFoldersTreeInDropOrder) {
     MakeTree(folder_.Path(), {"in/~$report.csv", "tree/a.csv", "tree/.hidden.csv", "tree/~b.csv",
                               "tree/notes", "tree/sub/c.txt"});
-    const auto data =
-        Urls({"https://example.com/skipped.csv", "file://" + (folder_ / "in/~$report.csv"),
-              "file://" + (folder_ / "in/missing.csv"), "file://" + (folder_ / "tree")});
+    MakeHidden(folder_ / "tree/.hidden.csv");
+    const auto data = Urls({"https://example.com/skipped.csv", FileUrl(folder_ / "in/~$report.csv"),
+                            FileUrl(folder_ / "in/missing.csv"), FileUrl(folder_ / "tree")});
     EXPECT_TRUE(DragOver(*data));
     EXPECT_TRUE(Drop(*data));
     const std::vector<std::string> listed = ListedBelowFolder();
@@ -147,6 +157,7 @@ TEST_F(DropTest, shouldReportAFailureAndGoOnWithTheNextDroppedPath) {
 }
 
 // A name that does not decode would show with U+FFFD, which can be the name of another file.
+#ifndef _WIN32  // Windows names are UTF-16 text: none fails to decode
 class UnreadableNameTest : public DropTest {
 protected:
     UnreadableNameTest() {
@@ -177,6 +188,7 @@ TEST_F(UnreadableNameTest, shouldRefuseANameOnTheCommandLineThatDoesNotDecodeAnd
     EXPECT_THAT(ListedBelowFolder(), ElementsAre("in/b.csv"));
     EXPECT_EQ(desktop_.Texts(), QStringList({Refusal(folder_ / "in/a\\xff.csv")}));
 }
+#endif
 
 }  // namespace
 }  // namespace tabulon::test

@@ -12,9 +12,9 @@
 namespace tabulon::test {
 
 Form1Test::Form1Test() : savedHome_(qgetenv("HOME")), savedConfigHome_(qgetenv("XDG_CONFIG_HOME")) {
-    MakeFolder(home_ + "/Desktop");
-    MakeFile(program_ + "/Samples", "grid.csv", "a,b,c\n1,2,3\n");
-    MakeFile(program_ + "/Samples", "ragged.csv", "a,b\n1\n2,3,4\n");
+    MakeFolder(test::Below(home_, "Desktop"));
+    MakeFile(test::Below(program_, "Samples"), "grid.csv", "a,b,c\n1,2,3\n");
+    MakeFile(test::Below(program_, "Samples"), "ragged.csv", "a,b\n1\n2,3,4\n");
     // The Desktop folder is found below HOME, never in the user's own.
     qputenv("HOME", QByteArray::fromStdString(home_));
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home_ + "/.config"));
@@ -63,13 +63,13 @@ QStringList Form1Test::Listed() const {
 std::string Form1Test::MakeFile(const std::string& folder, const std::string& name,
                                 std::string_view bytes) {
     MakeFolder(folder);
-    std::string path = folder + "/" + name;
+    std::string path = test::Below(folder, "") + name;
     WriteBytes(path, bytes);
     return path;
 }
 
 std::string Form1Test::MakeFolder(const std::string& folder) {
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(test::FileSystemPath(folder));
     return folder;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/start_up.h"
 #include "filelist/sample_files.h"
 #include "filelist/scrambler.h"
 #include "form1_fixture.h"
@@ -42,7 +43,12 @@ TEST_F(FormLoadTest, shouldStoreTheDefaultsOnTheFirstStart) {
     EXPECT_TRUE(Get<QRadioButton>("Option1").isChecked());
     EXPECT_EQ(Get<QLineEdit>("Text2").text(), QStringLiteral("|"));
     EXPECT_FALSE(Get<QLineEdit>("Text2").isEnabled());
-    const QString desktopFolder = QString::fromStdString(home_ + "/Desktop/");
+#ifdef _WIN32
+    // The shell names the Desktop there, not the home folder.
+    const QString desktopFolder = DesktopFolderPath();
+#else
+    const QString desktopFolder = QString::fromStdString(test::Below(home_, "Desktop/"));
+#endif
     EXPECT_EQ(Get<QLineEdit>("Text1").text(), desktopFolder);
     EXPECT_EQ(Stored("Delimiter"), QStringLiteral("1"));
     EXPECT_EQ(Stored("Text2"), QStringLiteral("|"));
@@ -76,17 +82,18 @@ TEST_F(FormLoadTest, shouldRecordTheSamplesOnceAndKeepAnExistingRecord) {
     QStringList recorded =
         UnscrambleText(Stored("Snapshot"), kSampleListKey).split(QLatin1Char('|'));
     recorded.sort();
-    EXPECT_EQ(recorded, QStringList({QString::fromStdString(program_ + "/Samples/grid.csv"),
-                                     QString::fromStdString(program_ + "/Samples/ragged.csv")}));
+    EXPECT_EQ(recorded,
+              QStringList({QString::fromStdString(test::Below(program_, "Samples/grid.csv")),
+                           QString::fromStdString(test::Below(program_, "Samples/ragged.csv"))}));
 
     settings_->WriteSetting(QStringLiteral("Snapshot"), QStringLiteral("kept"));
-    MakeFile(program_ + "/Samples", "late.csv", "x\n");
+    MakeFile(test::Below(program_, "Samples"), "late.csv", "x\n");
     Start();
     EXPECT_EQ(Stored("Snapshot"), QStringLiteral("kept"));
 }
 
 TEST_F(FormLoadTest, shouldStartQuietlyWithoutASamplesFolderAndRecordNothingYet) {
-    std::filesystem::remove_all(program_ + "/Samples");
+    std::filesystem::remove_all(test::Below(program_, "Samples"));
     Start();
     EXPECT_TRUE(desktop_.boxes.empty()) << desktop_.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(Stored("Snapshot"), QString());
@@ -191,7 +198,7 @@ TEST_F(FormLoadTest, shouldStayWhiteAndUnskinnedWithoutASkinFile) {
 }
 
 TEST_F(FormLoadTest, shouldApplyTheSkinFileAsAStyleSheetOnButtonFaceColours) {
-    MakeFile(program_ + "/x", "o.cjs", "QPushButton { color: rgb(1, 2, 3); }");
+    MakeFile(test::Below(program_, "x"), "o.cjs", "QPushButton { color: rgb(1, 2, 3); }");
     Start();
     const QColor face = QApplication::palette().color(QPalette::Button);
     EXPECT_EQ(form_->styleSheet(), QStringLiteral("QPushButton { color: rgb(1, 2, 3); }"));
@@ -202,7 +209,7 @@ TEST_F(FormLoadTest, shouldApplyTheSkinFileAsAStyleSheetOnButtonFaceColours) {
 }
 
 TEST_F(FormLoadTest, shouldReportAnUnusableSkinAt100AndGoOn) {
-    MakeFile(program_ + "/x", "o.cjs", "");
+    MakeFile(test::Below(program_, "x"), "o.cjs", "");
     Start();
     EXPECT_EQ(desktop_.Texts(), QStringList({Report("Form_Load", 100, "Invalid skin file")}));
     EXPECT_TRUE(form_->styleSheet().isEmpty());
@@ -211,7 +218,7 @@ TEST_F(FormLoadTest, shouldReportAnUnusableSkinAt100AndGoOn) {
 }
 
 TEST_F(FormLoadTest, shouldUseThePointerFileWithItsOwnClickPoint) {
-    WritePointerFile(program_ + "/HAND-M.CUR", 5, 7);
+    WritePointerFile(test::Below(program_, "HAND-M.CUR"), 5, 7);
     Start();
     EXPECT_TRUE(desktop_.boxes.empty()) << desktop_.Texts().join(QLatin1Char('\n')).toStdString();
     form_->SetMousePointer(Form1::kCustomPointer);

@@ -9,6 +9,7 @@
 #include "form1_fixture.h"
 #include "support/case_name.h"
 #include "support/file_tree.h"
+#include "support/hidden.h"
 
 namespace tabulon::test {
 namespace {
@@ -22,7 +23,7 @@ const QString kAddAllPrompt = QStringLiteral(
 QStringList Texts(std::initializer_list<const char*> texts) {
     QStringList list;
     for (const char* text : texts) {
-        list.append(QString::fromUtf8(text));
+        list.append(NativePathText(text));
     }
     return list;
 }
@@ -77,19 +78,19 @@ TEST_F(AddFilesTest, shouldLeaveOutAChosenNameThatDidNotDecodeAndSaySo) {
             messages.append(box.text);
         }
     }
-    EXPECT_EQ(messages, QStringList({QStringLiteral("/data/r\uFFFDsum\uFFFD.csv") + refusal,
-                                     QStringLiteral("/data/caf\uFFFD.csv") + refusal}));
+    EXPECT_EQ(messages, QStringList({NativePathText("/data/r\uFFFDsum\uFFFD.csv") + refusal,
+                                     NativePathText("/data/caf\uFFFD.csv") + refusal}));
 }
 
 TEST_F(AddFilesTest, shouldAddTheSameFileAgainAndAfterwhatIsListed) {
-    ListFiles({"/data/first.csv"});
+    ListFiles({NativePathText("/data/first.csv").toStdString()});
     Choose({"/data/a.csv"});
     Choose({"/data/a.csv"});
     EXPECT_EQ(Listed(), Texts({"/data/first.csv", "/data/a.csv", "/data/a.csv"}));
 }
 
 TEST_F(AddFilesTest, shouldTellToUseAddAllWhenTooManyFilesAreChosen) {
-    ListFiles({"/data/first.csv"});
+    ListFiles({NativePathText("/data/first.csv").toStdString()});
     Choose({}, true);
     ASSERT_EQ(desktop_.boxes.size(), 2U);
     EXPECT_EQ(desktop_.boxes[1].kind, Box::Kind::Message);
@@ -102,9 +103,11 @@ TEST_F(AddFilesTest, shouldTellToUseAddAllWhenTooManyFilesAreChosen) {
 }
 
 TEST(OpenFilesResultLength, shouldCountTheFolderThenANulBeforeEachName) {
-    EXPECT_EQ(OpenFilesResultLength(Texts({"/data/a.csv"})), 11);
-    EXPECT_EQ(OpenFilesResultLength(Texts({"/data/a.csv", "/data/bb.csv"})), 5 + 6 + 7);
-    EXPECT_EQ(OpenFilesResultLength(Texts({"/a.csv", "/b.csv"})), 1 + 6 + 6);
+    const qsizetype data = NativePathText("/data").size();
+    const qsizetype root = NativePathText("/").size();
+    EXPECT_EQ(OpenFilesResultLength(Texts({"/data/a.csv"})), data + 6);
+    EXPECT_EQ(OpenFilesResultLength(Texts({"/data/a.csv", "/data/bb.csv"})), data + 6 + 7);
+    EXPECT_EQ(OpenFilesResultLength(Texts({"/a.csv", "/b.csv"})), root + 6 + 6);
     EXPECT_EQ(OpenFilesResultLength({}), 0);
 }
 
@@ -141,11 +144,11 @@ class OutputFolderChoice : public OutputFolderButtonTest,
                            public ::testing::WithParamInterface<FolderChoice> {};
 
 TEST_P(OutputFolderChoice, shouldRememberTheFolderAndShowItWithOneSeparator) {
-    desktop_.folderAnswers.push_back(QString::fromUtf8(GetParam().answer));
+    desktop_.folderAnswers.push_back(NativePathText(GetParam().answer));
     Click("PushButton7");
-    EXPECT_EQ(Stored("LastFolderDot"), QString::fromUtf8(GetParam().stored));
-    EXPECT_EQ(OutputText(), QString::fromUtf8(GetParam().shown));
-    EXPECT_EQ(Stored("Output Folder"), QString::fromUtf8(GetParam().shown));
+    EXPECT_EQ(Stored("LastFolderDot"), NativePathText(GetParam().stored));
+    EXPECT_EQ(OutputText(), NativePathText(GetParam().shown));
+    EXPECT_EQ(Stored("Output Folder"), NativePathText(GetParam().shown));
     EXPECT_EQ(desktop_.boxes.size(), 1U);
 }
 
@@ -164,6 +167,7 @@ protected:
         Start();
         MakeTree(tree_, {"a.csv", "b.txt", "C.CSV", "~a.csv", ".hidden.csv", "sub/c.csv",
                          "sub/deeper/d.txt", ".folder/e.csv"});
+        MakeHidden(Below(tree_, ".hidden.csv"));
     }
 
     // Answers the extension box with `extension` (a null text presses OK on what it shows)
@@ -200,10 +204,10 @@ TEST_F(AddAllTest, shouldAskForTheExtensionThenTheFolderAndAddEveryMatchingFile)
 }
 
 TEST_F(AddAllTest, shouldOpenAtTheLastFolderAndShowTheLastExtension) {
-    AddAll(QStringLiteral("txt"), tree_ + "/sub/");
-    EXPECT_EQ(Stored("LastFolder"), QString::fromStdString(tree_ + "/sub"));
+    AddAll(QStringLiteral("txt"), test::Below(tree_, "sub/"));
+    EXPECT_EQ(Stored("LastFolder"), QString::fromStdString(test::Below(tree_, "sub")));
     AddAll(QString(), tree_);
-    EXPECT_EQ(desktop_.boxes[3].text, QString::fromStdString(tree_ + "/sub"));
+    EXPECT_EQ(desktop_.boxes[3].text, QString::fromStdString(test::Below(tree_, "sub")));
     // The box starts at the last extension entered, so OK takes it again.
     EXPECT_EQ(ListedBelowTree(),
               std::vector<std::string>({"sub/deeper/d.txt", "b.txt", "sub/deeper/d.txt"}));
@@ -289,7 +293,7 @@ TEST_F(AddAllTest, shouldEndQuietlyWhenTheWindowIsClosedDuringTheWalk) {
 class BusyLockTest : public AddAllTest {
 protected:
     BusyLockTest() {
-        SetOutputFolder(MakeFolder(folder_ / "out") + "/");
+        SetOutputFolder(test::Below(MakeFolder(folder_ / "out"), ""));
         ListFiles({MakeFile(folder_ / "in", "one.csv", "a,b\n1,2\n"),
                    MakeFile(folder_ / "in", "two.csv", "c,d\n3,4\n")});
     }

@@ -70,8 +70,9 @@ TEST_F(ListCommandsTest, shouldLoadTheSamplesOnceAndSelectComma) {
     EXPECT_EQ(List().Count(), 5);
     QStringList samples = Listed().mid(3);
     samples.sort();
-    EXPECT_EQ(samples, QStringList({QString::fromStdString(program_ + "/Samples/grid.csv"),
-                                    QString::fromStdString(program_ + "/Samples/ragged.csv")}));
+    EXPECT_EQ(samples,
+              QStringList({QString::fromStdString(test::Below(program_, "Samples/grid.csv")),
+                           QString::fromStdString(test::Below(program_, "Samples/ragged.csv"))}));
     EXPECT_EQ(desktop_.Texts(), QStringList({kOpenSamplesQuestion, kOpenSamplesQuestion}));
     EXPECT_TRUE(desktop_.opened.empty());
     EXPECT_TRUE(Get<QRadioButton>("Option1").isChecked());

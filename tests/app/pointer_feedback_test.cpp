@@ -40,7 +40,7 @@ class PointerFeedbackTest : public Form1Test {
 protected:
     void StartWith(std::initializer_list<const char*> pointerFiles) {
         for (const char* name : pointerFiles) {
-            std::filesystem::copy_file(Shipped(name), program_ + "/" + name);
+            std::filesystem::copy_file(Shipped(name), test::Below(program_, "") + name);
         }
         Start();
         ListFiles({"/data/a.csv", "/data/b.csv", "/data/c.csv", "/data/d.csv"});
@@ -123,7 +123,7 @@ TEST_P(UnusableDragImageTest, shouldKeepTheListUsableAndFinishTheClick) {
     if (std::string_view(GetParam()) == "not an icon") {
         MakeFile(program_, "drag.ico", "GIF89a, or so it says");
     } else if (std::string_view(GetParam()) == "a folder") {
-        MakeFolder(program_ + "/drag.ico");
+        MakeFolder(test::Below(program_, "drag.ico"));
     }
     Press(Row(3));
     EXPECT_EQ(form_->ListPointer(), Form1::kCustomPointer);
@@ -265,7 +265,8 @@ TEST_F(PointerFeedbackTest, shouldReorderDuringARunThatYieldsAndKeepItsHourglass
     EXPECT_EQ(form_->MousePointer(), Form1::kDefaultPointer);
     EXPECT_EQ(ListShape(), Qt::ArrowCursor);
     for (const char* name : {"a.csv", "b.csv", "c.csv"}) {
-        EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
+        EXPECT_TRUE(std::filesystem::exists(test::FileSystemPath(test::Below(out, "") + name)))
+            << name;
     }
 }
 

@@ -20,7 +20,7 @@ TEST_P(ScriptNamesRunTest, shouldConvertAFileNamedInAnyScriptIntoAFileOfTheSameN
     desktop_.onYield = [&] { shown.append(Get<PercentProgressBar>("ProgressBar1").text()); };
     Click("PushButton2");
     EXPECT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
-    EXPECT_EQ(ReadBytes(out + "/" + name), "a,1\r\nb,2\r\n");
+    EXPECT_EQ(ReadBytes(test::Below(out, "") + name), "a,1\r\nb,2\r\n");
     EXPECT_TRUE(shown.contains(QStringLiteral("Processing: ") + QString::fromStdString(name)));
 }
 

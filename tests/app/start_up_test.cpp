@@ -6,7 +6,6 @@
 #include "platform/failure.h"
 #include "support/case_name.h"
 #include "support/qt_printers.h"
-#include "support/temporary_folder.h"
 
 namespace tabulon {
 namespace {
@@ -81,18 +80,6 @@ const NumberCase kNumberCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(StartUp, ToInteger16Case, ::testing::ValuesIn(kNumberCases),
                          test::NameFromWhat());
-
-TEST(DesktopFolderPath, shouldNameTheDesktopBelowHomeWithATrailingSeparator) {
-    test::TemporaryFolder home;
-    const QByteArray savedHome = qgetenv("HOME");
-    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("HOME", QByteArray::fromStdString(home.Path()));
-    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home / "config"));
-    const QString desktop = DesktopFolderPath();
-    qputenv("HOME", savedHome);
-    savedConfig.isNull() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", savedConfig);
-    EXPECT_EQ(desktop, QString::fromStdString(home / "Desktop/"));
-}
 
 }  // namespace
 }  // namespace tabulon

@@ -24,5 +24,15 @@ TEST(CommandLineFiles, shouldDropDotsOnlyAfterRealFolders) {
                            root + QStringLiteral("/a.csv/../a.csv")}));
 }
 
+// Bytes that are no UTF-8, the narrow code page here, name no file any text could open again.
+TEST(CommandLineFiles, shouldLeaveOutNamesThatDoNotDecodeAndTellThemEscaped) {
+    const NamedFiles named =
+        CommandLineFiles({"a\xff.csv", "b.csv", "/d/\xc3(\x01.csv"}, QStringLiteral("/w"),
+                         PathStyle::Posix, [](const QString&) { return true; });
+    EXPECT_EQ(named.paths, QStringList({QStringLiteral("/w/b.csv")}));
+    EXPECT_EQ(named.unreadableNames,
+              QStringList({QStringLiteral("a\\xff.csv"), QStringLiteral("/d/\\xc3(\\x01.csv")}));
+}
+
 }  // namespace
 }  // namespace tabulon

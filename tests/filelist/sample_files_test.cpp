@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "filelist/scrambler.h"
+#include "platform/narrow_code_page.h"
 #include "support/case_name.h"
 #include "support/file_tree.h"
 #include "support/qt_printers.h"
@@ -22,13 +23,15 @@ class SampleFilesTest : public ::testing::Test {
 protected:
     SampleFilesTest() {
         std::filesystem::create_directory(test::FileSystemPath(samples_));
-        test::WriteBytes(samples_ + "/a.csv", "1,2\n3,4\n");
-        test::WriteBytes(samples_ + "/b.csv", "x,y\n");
+        test::WriteBytes(test::Below(samples_, "a.csv"), "1,2\n3,4\n");
+        test::WriteBytes(test::Below(samples_, "b.csv"), "x,y\n");
         list_.AddColumn(QStringLiteral("Text/CSV File(s)"));
     }
 
     QString Program() const { return QString::fromStdString(folder_.Path()); }
-    QString Sample(const char* name) const { return QString::fromStdString(samples_ + "/" + name); }
+    QString Sample(const char* name) const {
+        return QString::fromStdString(test::Below(samples_, "") + name);
+    }
     QString StoredRecord() const {
         return UnscrambleText(settings_.ReadSetting(QStringLiteral("Snapshot"), QString()),
                               kSampleListKey);
@@ -63,9 +66,10 @@ TEST_F(SampleFilesTest, shouldStoreTheFullPathsBarSeparatedAndScrambled) {
 }
 
 TEST_F(SampleFilesTest, shouldStoreTheEmptyTextForAnEmptySamplesFolder) {
-    std::remove((samples_ + "/a.csv").c_str());
-    std::remove((samples_ + "/b.csv").c_str());
-    std::filesystem::create_directory(test::FileSystemPath(samples_ + "/sub"));  // no sample
+    std::filesystem::remove(test::Below(samples_, "a.csv"));
+    std::filesystem::remove(test::Below(samples_, "b.csv"));
+    std::filesystem::create_directory(
+        test::FileSystemPath(test::Below(samples_, "sub")));  // no sample
     settings_.WriteSetting(QStringLiteral("Snapshot"), QStringLiteral("old"));
     Record();
     EXPECT_EQ(settings_.ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("absent")),
@@ -100,8 +104,8 @@ TEST_F(SampleFilesTest, shouldAddEachRecordedSampleOnceAndAskEveryTime) {
 
 TEST_F(SampleFilesTest, shouldPassOverSamplesThatAreGoneOrWereNotRecorded) {
     Record();
-    std::remove((samples_ + "/a.csv").c_str());
-    test::WriteBytes(samples_ + "/c.csv", "late\n");
+    std::filesystem::remove(test::Below(samples_, "a.csv"));
+    test::WriteBytes(test::Below(samples_, "c.csv"), "late\n");
     Load();
     EXPECT_EQ(Listed(), QStringList({Sample("b.csv")}));
 }
@@ -117,7 +121,8 @@ TEST_F(SampleFilesTest, shouldOpenTheSamplesFolderOnYes) {
     desktop_.yesNoAnswers = {true};
     Load();
     ASSERT_EQ(desktop_.opened.size(), 1u);
-    EXPECT_EQ(desktop_.opened[0], QUrl::fromLocalFile(QString::fromStdString(samples_ + "/")));
+    EXPECT_EQ(desktop_.opened[0],
+              QUrl::fromLocalFile(QString::fromStdString(test::Below(samples_, ""))));
     EXPECT_TRUE(desktop_.opened[0].isLocalFile());
     EXPECT_EQ(list_.Count(), 2);
 }
@@ -128,9 +133,14 @@ class SampleFilesScript : public SampleFilesTest,
 // The record names the files of a program folder with any name, and reads back from the
 // settings file as it was written.
 TEST_P(SampleFilesScript, shouldRecordAndLoadSamplesInAFolderNamedInAnyScript) {
+    // The record is 8-bit text in the narrow code page: UTF-8 on POSIX, the ANSI code page on
+    // Windows, which lacks most scripts.
+    if (TextFromNarrowBytes(NarrowBytes(GetParam().Text())) != GetParam().Text()) {
+        GTEST_SKIP() << "the narrow code page cannot write " << GetParam().text;
+    }
     const std::string program = folder_ / GetParam().text;
-    std::filesystem::create_directories(program + "/Samples");
-    const std::string sample = program + "/Samples/" + GetParam().text + ".csv";
+    std::filesystem::create_directories(test::FileSystemPath(test::Below(program, "Samples")));
+    const std::string sample = test::Below(program, "Samples/") + GetParam().text + ".csv";
     test::WriteBytes(sample, "1,2\n3,4\n");
     RecordSampleFiles(test::PathText(program), settings_, {});
 

@@ -14,6 +14,7 @@
 #include "support/script_samples.h"
 #include "support/scripted_desktop.h"
 #include "support/temporary_folder.h"
+#include "support/under_wine.h"
 #include "walk.h"
 
 namespace tabulon {
@@ -101,7 +102,7 @@ TEST(GetSubDirectories2016, shouldWalkFoldersNamedInEveryScript) {
     for (const test::ScriptSample& sample : test::kScriptSamples) {
         level1.push_back(std::string("top/") + sample.text + "/");
         level2.push_back(level1.back() + "inner/");
-        std::filesystem::create_directories(root / level2.back());
+        std::filesystem::create_directories(test::FileSystemPath(root / level2.back()));
     }
     const std::vector<std::string> walked = Walk(root, {"top/"});
     ASSERT_EQ(walked.size(), 1 + level1.size() + level2.size());
@@ -113,23 +114,29 @@ TEST(GetSubDirectories2016, shouldWalkFoldersNamedInEveryScript) {
 }
 
 TEST(GetSubDirectories2016, shouldDropAFolderThatVanishesWhileItIsWalked) {
+    if (test::UnderWine()) {
+        GTEST_SKIP() << "wine lets no folder be removed while it is being listed";
+    }
     TemporaryFolder root;
     MakeExample(root);
     const std::vector<Branch> branches = ExampleBranches(root);
     ScriptedDesktop desktop;
     // The fourth yield comes when the first subfolder of A has been opened.
-    AtYield(desktop, 4, [&] { std::filesystem::remove_all(root / branches[0].folder); });
+    AtYield(desktop, 4, [&] { test::RemoveAll(root / branches[0].folder); });
     EXPECT_THAT(Walk(root, {"A/"}, desktop),
                 ElementsAre("A/", branches[1].folder, branches[1].child));
     EXPECT_THAT(desktop.boxes, IsEmpty());
 }
 
 TEST(GetSubDirectories2016, shouldRemoveTheFirstEntryEqualToAFailedFolder) {
+    if (test::UnderWine()) {
+        GTEST_SKIP() << "wine lets no folder be removed while it is being listed";
+    }
     TemporaryFolder root;
     test::MakeTree(root.Path(), {"A/", "B/"});
     ScriptedDesktop desktop;
     // B goes while its second entry is being opened; the first entry of B is what leaves.
-    AtYield(desktop, 3, [&] { std::filesystem::remove_all(root / "B"); });
+    AtYield(desktop, 3, [&] { test::RemoveAll(root / "B"); });
     EXPECT_THAT(Walk(root, {"B/", "A/", "B/"}, desktop), ElementsAre("A/", "B/"));
 }
 
@@ -175,7 +182,7 @@ TEST(GetSubDirectories2016, shouldStillAppendAFolderWhoseLastTestFailed) {
     const std::vector<Branch> branches = ExampleBranches(root);
     ScriptedDesktop desktop;
     // The twelfth yield is the top-level final pass reaching the first subfolder of A.
-    AtYield(desktop, 12, [&] { std::filesystem::remove_all(root / branches[0].folder); });
+    AtYield(desktop, 12, [&] { test::RemoveAll(root / branches[0].folder); });
     // A failed test counts as passed: the vanished folder is still appended; its child, which
     // no longer is a folder, is not.
     EXPECT_THAT(Walk(root, {"A/"}, desktop),

@@ -1,8 +1,11 @@
 // Walking folders below a temporary root, and the example tree the walk's tests share.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +42,13 @@ inline std::vector<std::string> Walk(const TemporaryFolder& root,
 // The example tree: A holds B and C; B holds D; C holds E.
 inline void MakeExample(const TemporaryFolder& root) {
     test::MakeTree(root.Path(), {"A/B/D/", "A/C/E/"});
+}
+
+// Removes `path` and all below it, as another program would meanwhile.
+inline void RemoveAll(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove_all(FileSystemPath(path), error);
+    EXPECT_FALSE(error) << path << ": " << error.message();
 }
 
 // Runs `action` at the `yield`th yield, standing in for what happens meanwhile.

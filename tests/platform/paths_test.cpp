@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/file_status.h"
 #include "support/case_name.h"
 #include "support/temporary_folder.h"
 

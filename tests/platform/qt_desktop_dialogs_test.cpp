@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QTimer>
 #include <functional>
@@ -89,7 +90,8 @@ TEST_F(QtDesktopDialogsTest, shouldOpenTheFolderDialogAtTheGivenFolderAndGiveThe
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Please select folder:"));
         EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
         EXPECT_TRUE(dialog.testOption(QFileDialog::ShowDirsOnly));
-        EXPECT_EQ(dialog.directory().absolutePath(), PathText(folder_ / "out"));
+        EXPECT_EQ(dialog.directory().absolutePath(),
+                  QDir(PathText(folder_ / "out")).absolutePath());
         dialog.selectFile(PathText(folder_ / "data"));
         Accept(dialog);
     });

@@ -39,8 +39,10 @@ constexpr QChar kWordJoiner(0x2060);
 // The text a box shows, without the invisible joiners that keep its words whole.
 QString ReadableText(QString text) { return text.remove(kWordJoiner); }
 
+// Rounded, since the last line needs no spacing below it where a font has leading.
 int LinesOf(const QLabel& label) {
-    return label.sizeHint().height() / label.fontMetrics().lineSpacing();
+    const int spacing = label.fontMetrics().lineSpacing();
+    return (label.sizeHint().height() + spacing / 2) / spacing;
 }
 
 Seen See(QMessageBox& box) {

@@ -46,8 +46,10 @@ TEST_F(SettingsStoreTest, shouldWriteAtOnceUnderTheSectionIntoAFileOnlyTheUserCa
     store.WriteSetting(QStringLiteral("Extension"), QStringLiteral("txt"));
     QFile file(path_);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+#ifdef _WIN32
+    EXPECT_EQ(file.readAll(), QByteArray("[Tabulon]\r\nExtension=txt\r\n"));
+#else
     EXPECT_EQ(file.readAll(), QByteArray("[Tabulon]\nExtension=txt\n"));
-#ifndef _WIN32
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);

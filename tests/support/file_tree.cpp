@@ -30,6 +30,16 @@ QString PathText(const std::string& path) {
 #endif
 }
 
+QString NativePathText(std::string_view posixPath) {
+    const QString path =
+        QString::fromUtf8(posixPath.data(), static_cast<qsizetype>(posixPath.size()));
+#ifdef _WIN32
+    return QStringLiteral("C:") + QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+#else
+    return path;
+#endif
+}
+
 std::vector<std::string> RelativeTo(const std::string& root, const QStringList& paths) {
     const std::string prefix = NativeSeparators(root + "/");
     std::vector<std::string> relative;

@@ -58,20 +58,27 @@ TemporaryFolder::TemporaryFolder() {
 }
 
 TemporaryFolder::~TemporaryFolder() {
+#ifdef _WIN32
+    // The \\?\ form reaches folders deeper than a plain path can name.
+    const std::filesystem::path root = LR"(\\?\)" + FileSystemPath(path_).wstring();
+#else
+    const std::filesystem::path root = path_;
+#endif
     std::error_code ignored;
     // Tests may have taken permissions away; give them back so everything can go.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(
-             FileSystemPath(path_), std::filesystem::directory_options::skip_permission_denied,
-             ignored)) {
+             root, std::filesystem::directory_options::skip_permission_denied, ignored)) {
         std::filesystem::permissions(
             entry.path(), std::filesystem::perms::owner_all,
             std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow, ignored);
     }
-    std::filesystem::remove_all(FileSystemPath(path_), ignored);
+    std::filesystem::remove_all(root, ignored);
 }
 
-std::string TemporaryFolder::operator/(std::string_view name) const {
-    return NativeSeparators(path_ + "/" + std::string(name));
+std::string TemporaryFolder::operator/(std::string_view name) const { return Below(path_, name); }
+
+std::string Below(const std::string& folder, std::string_view name) {
+    return folder + NativeSeparators("/" + std::string(name));
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes) {

@@ -26,6 +26,9 @@ private:
 std::filesystem::path FileSystemPath(const std::string& path);
 std::string PathString(const std::filesystem::path& path);
 
+// The path of `name` below `folder`; "/" in `name` becomes the system's separator.
+std::string Below(const std::string& folder, std::string_view name);
+
 // `path` with each "/" turned into the system's separator, and back.
 std::string NativeSeparators(std::string path);
 std::string GenericSeparators(std::string path);

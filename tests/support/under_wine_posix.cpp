@@ -1,0 +1,7 @@
+#include "support/under_wine.h"
+
+namespace tabulon::test {
+
+bool UnderWine() { return false; }
+
+}  // namespace tabulon::test
