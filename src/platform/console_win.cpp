@@ -13,7 +13,9 @@ namespace {
 
 HANDLE HandleOf(std::FILE* stream) {
     const int descriptor = ::_fileno(stream);
+    // The C runtime hands the system's handle over as an integer.
     return descriptor < 0 ? INVALID_HANDLE_VALUE
+                          // NOLINTNEXTLINE(performance-no-int-to-ptr)
                           : reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
 }
 
