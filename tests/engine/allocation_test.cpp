@@ -2,6 +2,9 @@
 // operator new and delete, and counts the bytes a conversion holds at once while it plans and
 // while it writes, for every strategy and thread count, single pass and many.
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -32,10 +35,23 @@ std::atomic<std::size_t> peak{0};
 // whether the block was counted.
 constexpr std::size_t kCounted = 1;
 
+// The Windows C runtime has no aligned_alloc; its own aligned blocks go back by _aligned_free.
+#ifdef _WIN32
+void* AlignedBlock(std::size_t alignment, std::size_t size) {
+    return _aligned_malloc(size, alignment);
+}
+void FreeAlignedBlock(void* block) { _aligned_free(block); }
+#else
+void* AlignedBlock(std::size_t alignment, std::size_t size) {
+    return std::aligned_alloc(alignment, size);
+}
+void FreeAlignedBlock(void* block) { std::free(block); }
+#endif
+
 void* Allocate(std::size_t size, std::size_t alignment) {
     alignment = std::max(alignment, alignof(std::max_align_t));
     const std::size_t total = (alignment + size + alignment - 1) / alignment * alignment;
-    auto* const block = static_cast<char*>(std::aligned_alloc(alignment, total));
+    auto* const block = static_cast<char*>(AlignedBlock(alignment, total));
     if (block == nullptr) {
         return nullptr;
     }
@@ -61,7 +77,7 @@ void Release(void* pointer) noexcept {
     if ((header[0] & kCounted) != 0) {
         held -= header[1];
     }
-    std::free(static_cast<char*>(pointer) - alignment);
+    FreeAlignedBlock(static_cast<char*>(pointer) - alignment);
 }
 
 void* AllocateOrThrow(std::size_t size, std::size_t alignment) {

@@ -115,7 +115,7 @@ TEST(GetSubDirectories2016, shouldWalkFoldersNamedInEveryScript) {
 
 TEST(GetSubDirectories2016, shouldDropAFolderThatVanishesWhileItIsWalked) {
     if (test::UnderWine()) {
-        GTEST_SKIP() << "wine lets no folder be removed while it is being listed";
+        GTEST_SKIP() << "a folder wine lists cannot be deleted meanwhile; one Windows lists can";
     }
     TemporaryFolder root;
     MakeExample(root);
@@ -130,7 +130,7 @@ TEST(GetSubDirectories2016, shouldDropAFolderThatVanishesWhileItIsWalked) {
 
 TEST(GetSubDirectories2016, shouldRemoveTheFirstEntryEqualToAFailedFolder) {
     if (test::UnderWine()) {
-        GTEST_SKIP() << "wine lets no folder be removed while it is being listed";
+        GTEST_SKIP() << "a folder wine lists cannot be deleted meanwhile; one Windows lists can";
     }
     TemporaryFolder root;
     test::MakeTree(root.Path(), {"A/", "B/"});

@@ -55,14 +55,14 @@ TEST(RunPieces, shouldYieldOnlyOnTheCallingThreadAndWhileWaitingForTheOthers) {
         },
         std::chrono::milliseconds(1));
     RunPieces(2, 2, pacer, [&](std::size_t piece, Pacer& piecePacer) {
-        // Piece 0 is quick; the calling thread then waits for piece 1 and must keep yielding.
-        const auto until =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(piece == 0 ? 1 : 100);
-        while (std::chrono::steady_clock::now() < until) {
+        // Piece 0 is quick; the calling thread then waits for piece 1 and must keep yielding,
+        // which is what ends piece 1 (the time limit only keeps a failure from hanging).
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (piece == 1 && yields.load() < 20 && std::chrono::steady_clock::now() < limit) {
             piecePacer.Tick(std::size_t{1} << 16);
         }
     });
-    EXPECT_GT(yields.load(), 10);
+    EXPECT_GE(yields.load(), 20);
     EXPECT_EQ(yieldsElsewhere.load(), 0);
 }
 
