@@ -178,7 +178,7 @@ std::string MakeNonFile(const std::string& folder) {
     static_cast<void>(folder);
     return "NUL";
 #else
-    const std::string fifo = test::Below(folder, "pipe.csv");
+    std::string fifo = test::Below(folder, "pipe.csv");
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     return fifo;
 #endif

@@ -31,10 +31,9 @@ QString PathText(const std::string& path) {
 }
 
 QString NativePathText(std::string_view posixPath) {
-    const QString path =
-        QString::fromUtf8(posixPath.data(), static_cast<qsizetype>(posixPath.size()));
+    QString path = QString::fromUtf8(posixPath.data(), static_cast<qsizetype>(posixPath.size()));
 #ifdef _WIN32
-    return QStringLiteral("C:") + QString(path).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return QStringLiteral("C:") + path.replace(QLatin1Char('/'), QLatin1Char('\\'));
 #else
     return path;
 #endif
