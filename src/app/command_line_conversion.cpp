@@ -9,9 +9,11 @@
 #include "app/typed_delimiter.h"
 #include "filelist/command_line_files.h"
 #include "folders/folder_queries.h"
-#include "platform/failure.h"
+#include "platform/console.h"
+#include "platform/error_report.h"
 #include "platform/narrow_code_page.h"
 #include "platform/paths.h"
+#include "platform/program_arguments.h"
 
 namespace tabulon {
 namespace {
@@ -22,14 +24,13 @@ public:
 
     void Tell(const QString& text) {
         ClearProgress();
-        std::fputs(NarrowBytes(QStringLiteral("tabulon: ") + text + QLatin1Char('\n')).constData(),
-                   errors_);
+        WriteText(errors_, QStringLiteral("tabulon: ") + text + QLatin1Char('\n'));
     }
 
     void ShowProgress(const QString& text) {
         if (showProgress_) {
             // The line is rewritten in place: back to its start, then erased to its end.
-            std::fputs(NarrowBytes(QStringLiteral("\r\x1b[K") + text).constData(), errors_);
+            WriteText(errors_, QStringLiteral("\r\x1b[K") + text);
             std::fflush(errors_);
             progressShown_ = true;
         }
@@ -37,7 +38,7 @@ public:
 
     void ClearProgress() {
         if (progressShown_) {
-            std::fputs("\r\x1b[K", errors_);
+            WriteText(errors_, u"\r\x1b[K");
             progressShown_ = false;
         }
     }
@@ -55,8 +56,7 @@ public:
 
 protected:
     void Report(int /*label*/, const std::exception& failure) override {
-        console_.Tell(file_ + QStringLiteral(": ") +
-                      TextFromNarrowBytes(DescribeException(failure)));
+        console_.Tell(file_ + QStringLiteral(": ") + FailureText(failure));
     }
 
 private:
@@ -66,7 +66,7 @@ private:
 
 // The delimiter as "Other" takes it, or why it cannot be used.
 TypedDelimiter Delimiter(const std::optional<QByteArray>& given) {
-    const QString text = given ? TextFromNarrowBytes(*given) : QString();
+    const QString text = given ? ArgumentText(*given) : QString();
     if (!IsNarrowText(text)) {
         return {{},
                 QStringLiteral("the --delimiter text is not valid in this system's character "
@@ -84,7 +84,7 @@ int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool show
         console.Tell(delimiter.refusal);
         return kCannotStart;
     }
-    const QString folder = TextFromNarrowBytes(line.outputFolder);
+    const QString folder = ArgumentText(line.outputFolder);
     if (!IsNarrowText(folder) || !IsFolder(folder)) {
         console.Tell(EscapedNarrowBytes(line.outputFolder) +
                      QStringLiteral(": Folder does not exist."));

@@ -1,7 +1,6 @@
 #include "app/file_conversion.h"
 
 #include <QDir>
-#include <QFile>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +31,7 @@ QString RefusalFor(const OutputVerdict& verdict, const QString& input) {
             return QStringLiteral(
                        "%1 was not converted, because its result would replace %2, which is in "
                        "the list.")
-                .arg(file, QDir::toNativeSeparators(
-                               QFile::decodeName(QByteArray::fromStdString(verdict.listedFile))));
+                .arg(file, QDir::toNativeSeparators(TextFromSystemBytes(verdict.listedFile)));
         case OutputConflict::ReplacesEarlierResult:
             return QStringLiteral(
                        "%1 was not converted, because its result would replace the result of "

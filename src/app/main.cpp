@@ -1,7 +1,5 @@
 // Starts Tabulon: reads the arguments, then prints help or the version, converts without a
 // window, or opens the main window with the real Desktop and settings store and the files named.
-#include <unistd.h>
-
 #include <QApplication>
 #include <cstdio>
 #include <vector>
@@ -9,8 +7,9 @@
 #include "app/command_line.h"
 #include "app/command_line_conversion.h"
 #include "app/form1.h"
+#include "platform/console.h"
 #include "platform/error_report.h"
-#include "platform/narrow_code_page.h"
+#include "platform/program_arguments.h"
 #include "platform/qt_desktop.h"
 #include "platform/settings_store.h"
 
@@ -19,7 +18,10 @@ namespace {
 int OpenWindow(char* programName, const tabulon::CommandLine& line) {
     // Qt sees only its own options, never a file name that happens to look like one.
     std::vector<char*> qtArguments{programName};
-    QByteArrayList qtOptions = line.qtOptions;
+    QByteArrayList qtOptions;
+    for (const QByteArray& option : line.qtOptions) {
+        qtOptions.append(tabulon::QtOptionBytes(option));
+    }
     for (QByteArray& option : qtOptions) {
         qtArguments.push_back(option.data());
     }
@@ -40,30 +42,27 @@ int OpenWindow(char* programName, const tabulon::CommandLine& line) {
     return QApplication::exec();
 }
 
-void Print(const QString& text, std::FILE* stream) {
-    std::fputs(tabulon::NarrowBytes(text).constData(), stream);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QByteArrayList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments.append(QByteArray(argv[i]));
+    const tabulon::CommandLine line =
+        tabulon::ParseCommandLine(tabulon::ProgramArguments(argc, argv));
+    if (line.action != tabulon::CommandLine::Action::OpenWindow) {
+        tabulon::UseCallersConsole();
     }
-    const tabulon::CommandLine line = tabulon::ParseCommandLine(arguments);
     switch (line.action) {
         case tabulon::CommandLine::Action::ShowHelp:
-            Print(tabulon::UsageText(), stdout);
+            tabulon::WriteText(stdout, tabulon::UsageText());
             return 0;
         case tabulon::CommandLine::Action::ShowVersion:
-            Print(tabulon::VersionText(), stdout);
+            tabulon::WriteText(stdout, tabulon::VersionText());
             return 0;
         case tabulon::CommandLine::Action::UsageError:
-            Print(QStringLiteral("tabulon: %1\n").arg(line.error) + tabulon::UsageText(), stderr);
+            tabulon::WriteText(
+                stderr, QStringLiteral("tabulon: %1\n").arg(line.error) + tabulon::UsageText());
             return tabulon::kCannotStart;
         case tabulon::CommandLine::Action::Convert:
-            return tabulon::ConvertFromCommandLine(line, stderr, isatty(STDERR_FILENO) == 1);
+            return tabulon::ConvertFromCommandLine(line, stderr, tabulon::RewritesLines(stderr));
         case tabulon::CommandLine::Action::OpenWindow:
             break;
     }

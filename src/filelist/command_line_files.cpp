@@ -1,6 +1,7 @@
 #include "filelist/command_line_files.h"
 
 #include "platform/narrow_code_page.h"
+#include "platform/program_arguments.h"
 
 namespace tabulon {
 namespace {
@@ -24,7 +25,7 @@ NamedFiles CommandLineFiles(const QByteArrayList& arguments, const QString& work
         if (argument.isEmpty()) {
             continue;
         }
-        const QString text = TextFromNarrowBytes(argument);
+        const QString text = ArgumentText(argument);
         if (!IsNarrowText(text)) {
             named.unreadableNames.append(EscapedNarrowBytes(argument));
             continue;

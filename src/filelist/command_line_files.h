@@ -15,8 +15,8 @@ namespace tabulon {
 // `workingFolder`, and every one is tidied by NormalizeSlashes, as a multi-file choice in "Add
 // File(s)" is, then freed of "." and ".." parts by WithoutDotParts, so one file is not listed
 // under two names. Whether a file exists is not checked; the conversion run reports one that is
-// missing. An argument whose bytes do not decode in the narrow code page names no text the
-// program could open that file by, so it is left out. Empty arguments name no file.
+// missing. An argument whose bytes do not decode (ArgumentText) names no text the program could
+// open that file by, so it is left out. Empty arguments name no file.
 NamedFiles CommandLineFiles(const QByteArrayList& arguments, const QString& workingFolder,
                             PathStyle style = kNativePathStyle,
                             const PlainFolderTest& isPlainFolder = IsPlainFolder);

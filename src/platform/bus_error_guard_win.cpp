@@ -7,6 +7,7 @@ namespace {
 
 bool HoldsZeros(std::uintptr_t address) {
     MEMORY_BASIC_INFORMATION memory{};
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the guarded ranges keep addresses as integers
     return ::VirtualQuery(reinterpret_cast<void*>(address), &memory, sizeof memory) != 0 &&
            memory.Type == MEM_PRIVATE && memory.State == MEM_COMMIT;
 }
@@ -14,7 +15,7 @@ bool HoldsZeros(std::uintptr_t address) {
 // Windows cannot put a page of zeros in place of one page of a view, as POSIX can: the whole
 // view gives way to zeros, which is what a damaged range reads as anyway.
 bool PutZerosInPlace(std::uintptr_t begin) {
-    void* view = reinterpret_cast<void*>(begin);
+    void* view = reinterpret_cast<void*>(begin);  // NOLINT(performance-no-int-to-ptr)
     MEMORY_BASIC_INFORMATION memory{};
     if (::VirtualQuery(view, &memory, sizeof memory) == 0 || ::UnmapViewOfFile(view) == 0) {
         return false;

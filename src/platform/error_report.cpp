@@ -1,8 +1,10 @@
 #include "platform/error_report.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/failure.h"
+#include "platform/system_path.h"
 
 namespace tabulon {
 
@@ -23,11 +25,16 @@ QString SupportAddress() { return QStringLiteral(TABULON_SUPPORT_ADDRESS); }
 
 QString ProductWebAddress() { return QStringLiteral(TABULON_WEB_ADDRESS); }
 
+QString FailureText(const std::exception& failure) {
+    const std::string description = DescribeException(failure);
+    return TextFromSystemBytes(QByteArrayView(description.data(), std::ssize(description)));
+}
+
 ErrorTrap::ErrorTrap(Desktop& desktop, QString location)
     : desktop_(desktop), location_(std::move(location)) {}
 
 void ErrorTrap::Report(int label, const std::exception& failure) {
-    ShowErrorReport(desktop_, location_, label, QString::fromLocal8Bit(DescribeException(failure)));
+    ShowErrorReport(desktop_, location_, label, FailureText(failure));
 }
 
 }  // namespace tabulon

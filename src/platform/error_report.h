@@ -20,6 +20,9 @@ QString ErrorReportText(const QString& location, int label, const QString& descr
 void ShowErrorReport(Desktop& desktop, const QString& location, int label,
                      const QString& description);
 
+// The description a person reads for `failure` (DescribeException's, as text).
+QString FailureText(const std::exception& failure);
+
 // The support address configured at build time.
 QString SupportAddress();
 // The product's web address configured at build time; empty when none is configured.

@@ -44,7 +44,7 @@ QString EscapedNarrowBytes(QByteArrayView bytes) {
     while (at < bytes.size()) {
         const qsizetype length = SequenceLength(static_cast<unsigned char>(bytes[at]));
         if (length > 0 && at + length <= bytes.size()) {
-            const QString character = TextFromNarrowBytes(bytes.sliced(at, length));
+            const QString character = QString::fromUtf8(bytes.sliced(at, length));
             if (IsPlain(character)) {
                 escaped += character;
                 at += length;

@@ -20,8 +20,9 @@ QString TextFromNarrowBytes(QByteArrayView bytes);
 // pair, which no encoding writes.
 bool IsNarrowText(QStringView text);
 
-// Bytes as a person can read them whatever they hold: what decodes cleanly stays as it is, and
-// every other byte, a control byte and a backslash are written as \xHH.
+// Bytes of a name as a person can read them whatever they hold: what decodes cleanly as UTF-8
+// stays as it is, and every other byte, a control byte and a backslash are written as \xHH. Names
+// travel as UTF-8 on Windows too, where the wide calls stand between them and the system.
 QString EscapedNarrowBytes(QByteArrayView bytes);
 
 }  // namespace tabulon

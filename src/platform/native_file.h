@@ -34,7 +34,9 @@ public:
 
 private:
 #ifdef _WIN32
-    static inline NativeFileHandle const kNone = reinterpret_cast<void*>(-1);
+    // INVALID_HANDLE_VALUE, which windows.h spells as this cast.
+    static inline NativeFileHandle const kNone =
+        reinterpret_cast<void*>(-1);  // NOLINT(performance-no-int-to-ptr)
 #else
     static constexpr NativeFileHandle kNone = -1;
 #endif

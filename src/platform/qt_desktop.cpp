@@ -1,10 +1,13 @@
 #include "platform/qt_desktop.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -46,6 +49,27 @@ QMessageBox::Icon BoxIcon(Desktop::Icon icon) {
     return icon == Desktop::Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon;
 }
 
+// Where a message box copies itself with Ctrl+C (Windows), the clipboard gets the text as
+// written, without the joiners that only steer the box's line breaks.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!event->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(event);
+            return;
+        }
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString before = clipboard->text();
+        QMessageBox::keyPressEvent(event);
+        if (const QString copied = clipboard->text(); copied != before) {
+            clipboard->setText(QString(copied).remove(kWordJoiner));
+        }
+    }
+};
+
 }  // namespace
 
 QtDesktop::QtDesktop(QWidget* owner) : owner_(owner) {}
@@ -59,15 +83,15 @@ QString QtDesktop::BoxTitle(const QString& title) const {
 }
 
 void QtDesktop::ShowMessage(const QString& text, const QString& title, Icon icon) {
-    QMessageBox box(BoxIcon(icon), BoxTitle(title), MessageText(text), QMessageBox::Ok, owner_);
+    MessageBox box(BoxIcon(icon), BoxTitle(title), MessageText(text), QMessageBox::Ok, owner_);
     // A path holding "<" is no markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDesktop::AskYesNo(const QString& text, const QString& title, Icon icon) {
-    QMessageBox box(BoxIcon(icon), BoxTitle(title), MessageText(text),
-                    QMessageBox::Yes | QMessageBox::No, owner_);
+    MessageBox box(BoxIcon(icon), BoxTitle(title), MessageText(text),
+                   QMessageBox::Yes | QMessageBox::No, owner_);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }

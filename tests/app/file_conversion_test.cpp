@@ -12,6 +12,7 @@
 #include "platform/failure.h"
 #include "support/naive_transpose.h"
 #include "support/qt_printers.h"
+#include "support/script_samples.h"
 #include "support/temporary_folder.h"
 
 namespace tabulon {
@@ -98,6 +99,19 @@ TEST_F(FileConversionTest, shouldRefuseToReplaceAListedFileOrAnEarlierResult) {
                                  listed_[2] + QStringLiteral(", which is in the list."));
     EXPECT_EQ(test::ReadBytes(folder_ / "out/u.csv"), "keep\n");
     EXPECT_EQ(test::ReadBytes(folder_ / "out/t.csv"), "a; b\r\n");
+}
+
+TEST_F(FileConversionTest, shouldNameAListedFileOfAnyScriptInTheRefusal) {
+    for (const test::ScriptSample& sample : test::kScriptSamples) {
+        const std::string name = std::string(sample.text) + ".csv";
+        listed_.append(Make("out/" + name, "keep\n"));
+        const FileConversion::Result result = Convert(Make("in/" + name, "a\nb\n"));
+        EXPECT_EQ(result.refusal, Path("in/" + name) +
+                                      QStringLiteral(" was not converted, because its result "
+                                                     "would replace ") +
+                                      listed_.back() + QStringLiteral(", which is in the list."))
+            << sample.what;
+    }
 }
 
 }  // namespace

@@ -45,6 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineFilesTest,
     ::testing::Values(
         Case{"nothing named", PathStyle::Posix, S("/home/ann"), {}, {}},
+        Case{"names in any script, as the program's arguments carry them",
+             PathStyle::Windows,
+             S("C:\\Users\\ann"),
+             {"Ελληνικά.csv", "D:\\数据\\表.csv", "report 📊.csv"},
+             {S("C:\\Users\\ann\\Ελληνικά.csv"), S("D:\\数据\\表.csv"),
+              S("C:\\Users\\ann\\report 📊.csv")}},
         Case{"relative names are taken from the working folder in order",
              PathStyle::Posix,
              S("/home/ann"),

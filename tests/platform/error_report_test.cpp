@@ -78,5 +78,15 @@ TEST(ErrorTrap, shouldNameAnAllocationFailureOutOfMemoryAndReportUnlabelledAsZer
             ErrorReportText(kLocation, 0, QStringLiteral("Overflow"), SupportAddress())}));
 }
 
+// As a system's own words for an error arrive in a language other than English.
+TEST(ErrorTrap, shouldShowADescriptionInAnyScriptAsWritten) {
+    test::ScriptedDesktop desktop;
+    ErrorTrap trap(desktop, kLocation);
+    const QString description = QStringLiteral("Accès refusé · Доступ запрещён · 拒绝访问");
+    trap.Step(172, [&] { throw Failure(description.toStdString()); });
+    EXPECT_EQ(desktop.Texts(),
+              QStringList{ErrorReportText(kLocation, 172, description, SupportAddress())});
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -16,27 +16,12 @@
 
 #include "support/case_name.h"
 #include "support/qt_printers.h"
+#include "support/when_open.h"
 
 namespace tabulon {
 namespace {
 
-// Acts on the modal box of type Box as soon as one is open, once.
-template <class Box>
-class WhenOpen {
-public:
-    explicit WhenOpen(std::function<void(Box&)> act) {
-        QObject::connect(&timer_, &QTimer::timeout, [this, act = std::move(act)] {
-            if (auto* box = qobject_cast<Box*>(QApplication::activeModalWidget())) {
-                timer_.stop();
-                act(*box);
-            }
-        });
-        timer_.start(5);
-    }
-
-private:
-    QTimer timer_;
-};
+using test::WhenOpen;
 
 // What a box showed.
 struct Seen {
