@@ -29,8 +29,10 @@ public:
     void Show() {
         if (pending_) {
             pending_ = false;
-            bar_.SetPercent(percent_);
+            // The text first: a new percentage repaints the bar at once, text and all, where
+            // the other order paints it twice.
             bar_.SetText(text_);
+            bar_.SetPercent(percent_);
         }
     }
 
