@@ -63,13 +63,17 @@ void FileConversion::GuardNewlyListed() {
 
 FileConversion::Result FileConversion::Convert(const QString& input, const QString& outputFolder,
                                                StepTrap& trap) {
-    QString output;
+    // The paths as the system takes them, each worked out once.
+    std::string inputPath;
+    std::string outputPath;
     QString refusal;
     const bool checked = trap.Step(140, [&] {
         // A folder typed without a trailing separator still gets one before the name.
-        output = JoinPath(outputFolder, FileNameOf(input));
+        const QString output = JoinPath(outputFolder, FileNameOf(input));
+        inputPath = EngineText(input);
+        outputPath = EngineText(output);
         GuardNewlyListed();
-        refusal = RefusalFor(guard_.Check(EngineText(input), EngineText(output)), input);
+        refusal = RefusalFor(guard_.Check(inputPath, outputPath), input);
     });
     if (!checked) {
         return {};
@@ -78,7 +82,7 @@ FileConversion::Result FileConversion::Convert(const QString& input, const QStri
         return {Outcome::Refused, refusal};
     }
     std::optional<TextLines> lines;
-    if (!trap.Step(142, [&] { lines.emplace(ReadTextLines(EngineText(input), yield_)); })) {
+    if (!trap.Step(142, [&] { lines.emplace(ReadTextLines(inputPath, yield_)); })) {
         return {};
     }
     bool tooShort = true;
@@ -94,8 +98,8 @@ FileConversion::Result FileConversion::Convert(const QString& input, const QStri
         return {};
     }
     const bool written = trap.Step(172, [&] {
-        WriteTextFile(*result, EngineText(output), yield_);
-        guard_.RecordResult(EngineText(input), EngineText(output));
+        WriteTextFile(*result, outputPath, yield_);
+        guard_.RecordResult(inputPath, outputPath);
     });
     return {written ? Outcome::Converted : Outcome::Failed, {}};
 }
