@@ -51,6 +51,10 @@ FileConversion::FileConversion(QByteArray delimiter, ListedFiles listed, YieldFu
     : delimiter_(std::move(delimiter)), listed_(std::move(listed)), yield_(std::move(yield)) {}
 
 void FileConversion::GuardNewlyListed() {
+    // Looking at a file costs about what reading a page of it does. A list of tens of thousands
+    // is looked at before the first file, yielding meanwhile.
+    constexpr std::size_t kWorkPerFile = 4096;
+    Pacer pacer(yield_);
     // Items are only ever appended or exchanged while a run holds the list, so this stays
     // linear over the run.
     for (; listedInGuard_ < listed_.count(); ++listedInGuard_) {
@@ -58,6 +62,7 @@ void FileConversion::GuardNewlyListed() {
         if (IsValidPathText(listed)) {
             guard_.AddListedFile(EngineText(listed));
         }
+        pacer.Tick(kWorkPerFile);
     }
 }
 
