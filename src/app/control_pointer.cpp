@@ -5,6 +5,11 @@
 namespace tabulon {
 
 void ControlPointer::Set(int code) {
+    // Only this object sets the control's pointer, so the same code shows as it does already;
+    // a run sets the hourglass again for every file.
+    if (code == code_) {
+        return;
+    }
     code_ = code;
     Show();
 }

@@ -49,6 +49,10 @@ FileConversion::FileConversion(QByteArray delimiter, ListedFiles listed, YieldFu
     : delimiter_(std::move(delimiter)), listed_(std::move(listed)), yield_(std::move(yield)) {}
 
 void FileConversion::GuardNewlyListed() {
+    // Looking at a file costs about what reading a page of it does. A list of tens of thousands
+    // is looked at before the first file, yielding meanwhile.
+    constexpr std::size_t kWorkPerFile = 4096;
+    Pacer pacer(yield_);
     // Items are only ever appended or exchanged while a run holds the list, so this stays
     // linear over the run.
     for (; listedInGuard_ < listed_.count(); ++listedInGuard_) {
@@ -56,18 +60,23 @@ void FileConversion::GuardNewlyListed() {
         if (IsValidPathText(listed)) {
             guard_.AddListedFile(EngineText(listed));
         }
+        pacer.Tick(kWorkPerFile);
     }
 }
 
 FileConversion::Result FileConversion::Convert(const QString& input, const QString& outputFolder,
                                                StepTrap& trap) {
-    QString output;
+    // The paths as the system takes them, each worked out once.
+    std::string inputPath;
+    std::string outputPath;
     QString refusal;
     const bool checked = trap.Step(140, [&] {
         // A folder typed without a trailing separator still gets one before the name.
-        output = JoinPath(outputFolder, FileNameOf(input));
+        const QString output = JoinPath(outputFolder, FileNameOf(input));
+        inputPath = EngineText(input);
+        outputPath = EngineText(output);
         GuardNewlyListed();
-        refusal = RefusalFor(guard_.Check(EngineText(input), EngineText(output)), input);
+        refusal = RefusalFor(guard_.Check(inputPath, outputPath), input);
     });
     if (!checked) {
         return {};
@@ -76,7 +85,7 @@ FileConversion::Result FileConversion::Convert(const QString& input, const QStri
         return {Outcome::Refused, refusal};
     }
     std::optional<TextLines> lines;
-    if (!trap.Step(142, [&] { lines.emplace(ReadTextLines(EngineText(input), yield_)); })) {
+    if (!trap.Step(142, [&] { lines.emplace(ReadTextLines(inputPath, yield_)); })) {
         return {};
     }
     bool tooShort = true;
@@ -92,8 +101,8 @@ FileConversion::Result FileConversion::Convert(const QString& input, const QStri
         return {};
     }
     const bool written = trap.Step(172, [&] {
-        WriteTextFile(*result, EngineText(output), yield_);
-        guard_.RecordResult(EngineText(input), EngineText(output));
+        WriteTextFile(*result, outputPath, yield_);
+        guard_.RecordResult(inputPath, outputPath);
     });
     return {written ? Outcome::Converted : Outcome::Failed, {}};
 }

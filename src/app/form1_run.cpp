@@ -1,11 +1,49 @@
 // The conversion run of "Start Converting".
+#include <utility>
+
 #include "app/file_conversion.h"
 #include "app/form1.h"
+#include "app/percent_progress_bar.h"
 #include "app/typed_delimiter.h"
 #include "folders/folder_queries.h"
 #include "platform/paths.h"
 
 namespace tabulon {
+namespace {
+
+// What the progress bar is to show for the file under way. It goes onto the bar only when the
+// event loop turns or a box opens, the only times anyone sees it: a bar set for every file
+// repaints for every file.
+class PendingProgress {
+public:
+    explicit PendingProgress(PercentProgressBar& bar) : bar_(bar) {}
+
+    void SetPercent(double percent) {
+        percent_ = percent;
+        pending_ = true;
+    }
+    void SetText(QString text) {
+        text_ = std::move(text);
+        pending_ = true;
+    }
+    void Show() {
+        if (pending_) {
+            pending_ = false;
+            // The text first: a new percentage repaints the bar at once, text and all, where
+            // the other order paints it twice.
+            bar_.SetText(text_);
+            bar_.SetPercent(percent_);
+        }
+    }
+
+private:
+    PercentProgressBar& bar_;
+    double percent_ = 0;
+    QString text_;
+    bool pending_ = false;
+};
+
+}  // namespace
 
 void Form1::PushButton2_Click() {
     RunTrapped(
@@ -57,29 +95,39 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
         delimiter = typed.bytes;
     }
 
+    PendingProgress progress(*progressBar1_);
+    const auto yield = [&] {
+        progress.Show();
+        YieldToEvents();
+    };
     FileConversion conversion(delimiter,
                               {[this] { return listView1_->Count(); },
                                [this](int position) { return listView1_->ItemText(position); }},
-                              [this] { YieldToEvents(); });
+                              yield);
     int count = 0;
     trap.Step(128, [&] { count = listView1_->Count(); });
     for (int i = 1; i <= count; ++i) {
         trap.Step(130, [this] { HoldHourglass(HourglassHolder::Run); });
-        trap.Step(132, [&] { progressBar1_->SetPercent(100.0 * i / listView1_->Count()); });
+        trap.Step(132, [&] { progress.SetPercent(100.0 * i / listView1_->Count()); });
         QString input;
         trap.Step(134, [&] { input = listView1_->ItemText(i); });
-        trap.Step(136, [&] {
-            progressBar1_->SetText(QStringLiteral("Processing: ") + FileNameOf(input));
-        });
-        trap.Step(138, [this] { YieldToEvents(); });
+        trap.Step(136,
+                  [&] { progress.SetText(QStringLiteral("Processing: ") + FileNameOf(input)); });
+        // Small files go by faster than a screen refreshes; a long one yields as it goes.
+        if (desktop_.YieldDue()) {
+            trap.Step(138, yield);
+        }
         const FileConversion::Result result = conversion.Convert(input, text1_->text(), trap);
         if (result.outcome == FileConversion::Outcome::Refused) {
-            trap.Step(140, [&] { desktop_.ShowMessage(result.refusal); });
+            trap.Step(140, [&] {
+                progress.Show();
+                desktop_.ShowMessage(result.refusal);
+            });
         }
     }
     // A close that came in during the last file ends the run here: once the modal "Done." is
     // up, the window could no longer be closed.
-    YieldToEvents();
+    yield();
     trap.Step(178, [this] { ReleaseHourglass(HourglassHolder::Run); });
     trap.Step(176, [this] { progressBar1_->SetPercent(0); });
     trap.Step(180, [this] { progressBar1_->SetText(QStringLiteral("Progress Bar")); });

@@ -54,6 +54,10 @@ public:
     virtual bool OpenWithDefaultHandler(const QUrl& target) = 0;
     // Lets the event loop handle what is pending (repaints, clicks), then returns.
     virtual void Yield() = 0;
+    // Whether a yield is due: work done in many short pieces yields between them only when
+    // one is, at most about once a screen refresh, so no one sees a difference and the work
+    // pays for far fewer turns.
+    virtual bool YieldDue() = 0;
     // A uniform random fraction in [0, 1).
     virtual double RandomFraction() = 0;
 };

@@ -139,7 +139,16 @@ bool QtDesktop::OpenWithDefaultHandler(const QUrl& target) {
     return QDesktopServices::openUrl(target);
 }
 
-void QtDesktop::Yield() { QCoreApplication::processEvents(); }
+void QtDesktop::Yield() {
+    QCoreApplication::processEvents();
+    lastYield_ = std::chrono::steady_clock::now();
+}
+
+bool QtDesktop::YieldDue() {
+    // One screen refresh at 60 Hz.
+    constexpr std::chrono::milliseconds kRefresh(16);
+    return std::chrono::steady_clock::now() - lastYield_ >= kRefresh;
+}
 
 double QtDesktop::RandomFraction() { return QRandomGenerator::global()->generateDouble(); }
 

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 
 #include "platform/desktop.h"
 
@@ -23,12 +24,14 @@ public:
     QString ChooseFolder(const QString& prompt, const QString& initialFolder) override;
     bool OpenWithDefaultHandler(const QUrl& target) override;
     void Yield() override;
+    bool YieldDue() override;
     double RandomFraction() override;
 
 private:
     QString BoxTitle(const QString& title) const;
 
     QPointer<QWidget> owner_;
+    std::chrono::steady_clock::time_point lastYield_;
     // Held here rather than as Qt's application display name: on X11 Qt appends that name to
     // every other window title.
     QString applicationTitle_;

@@ -1,5 +1,7 @@
 // Shares one job's pieces among threads. The calling thread takes part and is the only one that
 // yields to the event loop, so a yield that fails (the window was closed) stops the whole crew.
+// The other threads come from a pool kept for the process; a job of one piece, or one given one
+// thread, runs on the calling thread alone and wakes no other.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,10 @@ namespace tabulon {
 // after the other threads have stopped.
 void RunPieces(std::size_t pieces, unsigned threads, Pacer& pacer,
                const std::function<void(std::size_t, Pacer&)>& work);
+
+// How many helper threads the process has started so far. They are kept and reused: a job
+// starts one only when the ones started before are all busy.
+std::size_t HelperThreadsStarted();
 
 // How many threads a job is worth: one per core, no more than `pieces`, at least one.
 unsigned ThreadsFor(std::size_t pieces);

@@ -7,11 +7,16 @@
 #include <QMetaObject>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 
 #include "form1_fixture.h"
 #include "platform/narrow_encoding.h"
 #include "support/case_name.h"
+#include "support/naive_transpose.h"
 
 namespace tabulon::test {
 namespace {
@@ -401,6 +406,150 @@ TEST_F(ConversionRunTest, shouldKeepAFileListedDuringTheRunFromBeingReplaced) {
     EXPECT_EQ(ListNames(out_), "a.csv x.csv");
 }
 
+// A run over hundreds of small files, yielding between files for every one, some or none of
+// them: each file's result and message is the same whatever the pacing, and whenever the
+// window can be seen (a turn of the event loop, a box) its bar shows the file under way.
+struct Pacing {
+    const char* what;
+    int dueEvery;  // a yield between files is due at every dueEvery-th file; 0: never
+};
+
+class ManySmallFilesCase : public ConversionRunTest, public ::testing::WithParamInterface<Pacing> {
+protected:
+    struct Listed {
+        std::string path;
+        std::string name;
+        QString message;     // the box it brings up; empty if none
+        std::string result;  // its expected result in the output folder; empty if none
+    };
+
+    // File `k`: one line every 17th, else up to 5 lines of up to 4 fields.
+    static std::string SmallTable(int k) {
+        const int lines = k % 17 == 5 ? 1 : 2 + k % 4;
+        std::string text;
+        for (int line = 0; line < lines; ++line) {
+            for (int field = 0; field <= k % 4; ++field) {
+                text += (field == 0 ? "" : ",") + std::to_string(k) + "." + std::to_string(line) +
+                        "." + std::to_string(field);
+            }
+            text += k % 3 == 0 ? "\r\n" : "\n";
+        }
+        return text;
+    }
+
+    void Add(const std::string& path, QString message = {}, std::string result = {}) {
+        listed_.push_back({path, std::filesystem::path(path).filename().string(),
+                           std::move(message), std::move(result)});
+    }
+
+    std::vector<Listed> listed_;
+};
+
+TEST_P(ManySmallFilesCase, shouldConvertEachFileAsAloneAndShowTheFileUnderWayWhenSeen) {
+    constexpr int kFiles = 300;
+    const std::string other = MakeFolder(folder_ / "other");
+    const std::string kept = MakeFile(out_, "f040.csv", "kept,as\nit,is\n");
+    for (int k = 0; k < kFiles; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%03d.csv", k);
+        const std::string table = SmallTable(k);
+        const std::string path = MakeFile(in_, name, table);
+        if (k == 40) {
+            Add(path, ReplacesListed(path, kept));
+        } else if (table.find('\n') + 1 == table.size()) {
+            Add(path);  // one line: passed over without a word
+        } else {
+            Add(path, {}, NaiveTranspose(table, ","));
+        }
+        if (k == 41) {
+            Add(kept, ReplacesItself(kept));
+        }
+        if (k % 50 == 7) {
+            // After a file of one line, which leaves no result, its namesake is converted.
+            const std::string twin = MakeFile(other, name, "a,b\n1,2\n");
+            if (listed_.back().result.empty()) {
+                Add(twin, {}, "a,1\r\nb,2\r\n");
+            } else {
+                Add(twin, QString::fromStdString(twin) +
+                              QStringLiteral(" was not converted, because its result would "
+                                             "replace the result of another file of the same "
+                                             "name."));
+            }
+        }
+    }
+    for (const Listed& file : listed_) {
+        List().Append(QString::fromStdString(file.path));
+    }
+    const int count = static_cast<int>(listed_.size());
+
+    int asked = 0;
+    if (GetParam().dueEvery != 1) {
+        desktop_.yieldDue = [&] {
+            return GetParam().dueEvery != 0 && ++asked % GetParam().dueEvery == 0;
+        };
+    }
+    Watch();
+    std::vector<Moment> atBoxes;
+    desktop_.onMessage = [&](const ScriptedDesktop::Box&) {
+        atBoxes.push_back({Bar().Percent(), Bar().text(), form_->MousePointer()});
+    };
+    Convert();
+
+    QStringList messages;
+    std::vector<Moment> boxMoments;
+    std::vector<Moment> everyFile;
+    for (int i = 1; i <= count; ++i) {
+        const Listed& file = listed_[static_cast<std::size_t>(i - 1)];
+        // The bar keeps hundredths of a percent.
+        const Moment moment = Processing(std::round(10000.0 * i / count) / 100, file.name.c_str());
+        everyFile.push_back(moment);
+        if (!file.message.isEmpty()) {
+            messages.push_back(file.message);
+            boxMoments.push_back(moment);
+        }
+    }
+    EXPECT_EQ(desktop_.Texts(), messages + QStringList({QStringLiteral("Done.")}));
+    boxMoments.push_back({0, QStringLiteral("Progress Bar"), Form1::kDefaultPointer});
+    EXPECT_EQ(atBoxes, boxMoments);
+    std::set<std::string> results{"f040.csv"};
+    for (const Listed& file : listed_) {
+        if (!file.result.empty()) {
+            EXPECT_EQ(ReadBytes(out_ + "/" + file.name), file.result) << file.path;
+            results.insert(file.name);
+        }
+    }
+    std::string names;
+    for (const std::string& name : results) {
+        names += (names.empty() ? "" : " ") + name;
+    }
+    EXPECT_EQ(ListNames(out_), names);
+    EXPECT_EQ(ReadBytes(kept), "kept,as\nit,is\n");
+    ExpectIdleAfterwards();
+
+    // What was seen at the turns, in order: each a file of the run, the last one the last file.
+    if (GetParam().dueEvery == 1) {
+        EXPECT_EQ(moments_, everyFile);
+    } else {
+        ASSERT_FALSE(moments_.empty());
+        EXPECT_EQ(moments_.back(), everyFile.back());
+        auto next = everyFile.begin();
+        for (const Moment& seen : moments_) {
+            next = std::find(next, everyFile.end(), seen);
+            ASSERT_NE(next, everyFile.end())
+                << "out of order or no file's: " << ::testing::PrintToString(seen);
+        }
+        EXPECT_LT(moments_.size(), everyFile.size());
+    }
+}
+
+const Pacing kPacings[] = {
+    {"a yield at every file", 1},
+    {"a yield at every seventh file", 7},
+    {"no yield between files", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Run, ManySmallFilesCase, ::testing::ValuesIn(kPacings), NameFromWhat());
+
 // Closing the window ends a run at once and leaves nothing half-written.
 class ClosingDuringARunTest : public ConversionRunTest {
 protected:
@@ -460,6 +609,36 @@ TEST_F(ClosingDuringARunTest, shouldEndWithoutDoneWhenTheCloseArrivesDuringTheLa
     EXPECT_FALSE(form_->isVisible());
     EXPECT_TRUE(desktop_.boxes.empty());
     EXPECT_EQ(ListNames(out_), "a.csv b.csv");
+}
+
+TEST_F(ClosingDuringARunTest, shouldStopAtTheNextTurnWhenClosedAmidManySmallFiles) {
+    std::vector<std::string> inputs;
+    for (int k = 0; k < 200; ++k) {
+        inputs.push_back(MakeFile(in_, "f" + std::to_string(1000 + k) + ".csv", "a,b\n1,2\n"));
+        List().Append(QString::fromStdString(inputs.back()));
+    }
+    int asked = 0;
+    desktop_.yieldDue = [&] { return ++asked % 9 == 0; };
+    QString shownAtClose;
+    CloseWhen([&] {
+        shownAtClose = Bar().text();
+        return Bar().Percent() >= 50;
+    });
+    Convert();
+    EXPECT_EQ(yieldsAfterClose_, 0);
+    EXPECT_TRUE(desktop_.boxes.empty());
+    // The file shown when the window closed, and every one after it, stay unconverted.
+    std::string converted;
+    for (const std::string& input : inputs) {
+        const std::string name = std::filesystem::path(input).filename().string();
+        if (shownAtClose == QStringLiteral("Processing: ") + QString::fromStdString(name)) {
+            break;
+        }
+        converted += (converted.empty() ? "" : " ") + name;
+    }
+    EXPECT_EQ(ListNames(out_), converted);
+    // Turns come at every ninth file: the first at half way or past it is before file 108.
+    EXPECT_EQ(std::count(converted.begin(), converted.end(), ' ') + 1, 107);
 }
 
 TEST_F(ClosingDuringARunTest, shouldRemoveThePartialResultWhenClosedWhileWriting) {

@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <mutex>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/byte_scan.h"
 #include "engine/text_lines.h"
 #include "engine/transpose_detail.h"
+#include "platform/work_crew.h"
 #include "support/case_name.h"
 #include "support/naive_transpose.h"
 #include "support/often_busy_sink.h"
@@ -136,7 +140,8 @@ TEST(TransposeRandomized, shouldMatchTheNaiveReferenceInEveryVariant) {
         const std::string text = RandomText(random);
         const std::string& delimiter = delimiters[random() % std::size(delimiters)];
         const std::string expected = NaiveTranspose(text, delimiter);
-        // Starting threads costs far more than these texts do: every fourth round takes them.
+        // Sharing a job among threads costs far more than these texts do: every fourth round
+        // shares them.
         const std::span<const unsigned> threadCounts =
             round % 4 == 0 ? std::span<const unsigned>(kThreadCounts) : kOneThread;
         for (const std::string& result : AllVariants(text, delimiter, threadCounts)) {
@@ -425,6 +430,47 @@ TEST(TransposeYield, shouldYieldByTimeNotPerField) {
         EXPECT_GT(yields, 0);
         EXPECT_LT(static_cast<std::size_t>(yields), fields / 100);
     }
+}
+
+// Keeps the bytes written and notes which threads wrote them.
+class ThreadNotingSink : public ByteSink {
+public:
+    explicit ThreadNotingSink(std::size_t size) : bytes(size, '\0') {}
+    void WriteAt(std::uint64_t offset, std::string_view piece) override {
+        const std::lock_guard lock(mutex_);
+        bytes.replace(offset, piece.size(), piece);
+        writers.insert(std::this_thread::get_id());
+    }
+    std::string bytes;
+    std::set<std::thread::id> writers;
+
+private:
+    std::mutex mutex_;
+};
+
+TEST(TransposeThreads, shouldShareWithThreadsStartedOnceAndWriteASmallTextFromTheCallingThread) {
+    const std::string text = Repeated("a,bb,ccc,dddd,e\n", 3000);
+    const std::string expected = NaiveTranspose(text, ";");
+    const TextLines lines = TextLines::FromText(text);
+    const auto writersOf = [&](const EngineLimits& limits) {
+        const TransposedText result = TransposeLines(lines, ";", {}, limits);
+        ThreadNotingSink sink(result.size());
+        Pacer pacer;
+        result.WriteTo(sink, pacer);
+        EXPECT_EQ(sink.bytes, expected);
+        return sink.writers;
+    };
+    const std::size_t startedBefore = HelperThreadsStarted();
+    EXPECT_EQ(writersOf({}), std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(HelperThreadsStarted(), startedBefore);
+
+    writersOf({.threads = 5});
+    const std::size_t started = HelperThreadsStarted();
+    EXPECT_GE(started, startedBefore);
+    for (int run = 0; run < 10; ++run) {
+        writersOf({.threads = run % 2 == 0 ? 2U : 5U});
+    }
+    EXPECT_EQ(HelperThreadsStarted(), started);
 }
 
 }  // namespace

@@ -42,6 +42,45 @@ TEST(RunPieces, shouldRunEveryPieceOnceOnAsManyThreadsAsAsked) {
     }
 }
 
+// Runs a job of `pieces` pieces on `threads` threads, each thread holding on to its first piece
+// until all have one, and returns the threads other than the calling one that took part.
+std::set<std::thread::id> HelpersOfJob(std::size_t pieces, unsigned threads) {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::set<std::thread::id> workers;
+    Pacer pacer;
+    RunPieces(pieces, threads, pacer, [&](std::size_t, Pacer&) {
+        std::unique_lock lock(mutex);
+        workers.insert(std::this_thread::get_id());
+        arrived.notify_all();
+        arrived.wait_for(lock, std::chrono::seconds(10),
+                         [&] { return workers.size() >= std::min<std::size_t>(pieces, threads); });
+    });
+    workers.erase(std::this_thread::get_id());
+    return workers;
+}
+
+TEST(RunPieces, shouldStartItsHelperThreadsOnceAndReuseThemForLaterJobs) {
+    const std::set<std::thread::id> first = HelpersOfJob(6, 3);
+    ASSERT_EQ(first.size(), 2u);
+    const std::size_t started = HelperThreadsStarted();
+    EXPECT_GE(started, 2u);
+    std::set<std::thread::id> helpers = first;
+    for (int job = 0; job < 20; ++job) {
+        const std::set<std::thread::id> these = HelpersOfJob(6, job % 2 == 0 ? 2 : 3);
+        helpers.insert(these.begin(), these.end());
+    }
+    EXPECT_EQ(HelperThreadsStarted(), started);
+    EXPECT_LE(helpers.size(), started);
+}
+
+TEST(RunPieces, shouldRunAJobOfOneThreadOrOnePieceOnTheCallingThreadAlone) {
+    const std::size_t started = HelperThreadsStarted();
+    EXPECT_TRUE(HelpersOfJob(5, 1).empty());
+    EXPECT_TRUE(HelpersOfJob(1, 4).empty());
+    EXPECT_EQ(HelperThreadsStarted(), started);
+}
+
 TEST(RunPieces, shouldYieldOnlyOnTheCallingThreadAndWhileWaitingForTheOthers) {
     std::atomic<int> yields{0};
     std::atomic<int> yieldsElsewhere{0};

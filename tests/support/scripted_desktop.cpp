@@ -74,6 +74,8 @@ void ScriptedDesktop::Yield() {
     }
 }
 
+bool ScriptedDesktop::YieldDue() { return !yieldDue || yieldDue(); }
+
 double ScriptedDesktop::RandomFraction() { return randomFraction; }
 
 }  // namespace tabulon::test

@@ -35,6 +35,8 @@ public:
     std::function<void(const Box&)> onMessage;
     // Runs at every yield, standing in for the events a user sends meanwhile.
     std::function<void()> onYield;
+    // Whether a yield is due, asked before each optional one; every one is when unset.
+    std::function<bool()> yieldDue;
     bool opensSucceed = true;
     double randomFraction = 0.5;
 
@@ -56,6 +58,7 @@ public:
     QString ChooseFolder(const QString& prompt, const QString& initialFolder) override;
     bool OpenWithDefaultHandler(const QUrl& target) override;
     void Yield() override;
+    bool YieldDue() override;
     double RandomFraction() override;
 };
 
