@@ -1,5 +1,5 @@
 // Reading and writing files where Windows shapes the outcome: pipes and devices, the read-only
-// attribute, files other programs hold open, and paths past the old 260-character limit.
+// attribute, files other programs hold open, and paths past MAX_PATH (260 characters).
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The level-by-level folder walk through paths past the old 260-character limit.
+// The level-by-level folder walk through paths past MAX_PATH (260 characters).
 #include <gmock/gmock.h>
 
 #include "support/qt_printers.h"

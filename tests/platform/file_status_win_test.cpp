@@ -1,5 +1,5 @@
 // Attribute values, the root test and the regular-file test on the attribute bits Windows keeps,
-// drive roots, devices and paths past the old 260-character limit.
+// drive roots, devices and paths past MAX_PATH (260 characters).
 #include <gtest/gtest.h>
 
 #include "platform/file_status.h"

@@ -1,5 +1,5 @@
 // Path texts in the Windows style by default, and existence through the wide calls: names in
-// any script, drive roots and paths past the old 260-character limit.
+// any script, drive roots and paths past MAX_PATH (260 characters).
 #include <gtest/gtest.h>
 
 #include "platform/paths.h"

@@ -1,5 +1,5 @@
 // Files shaped as Windows shapes them, for the Windows-only cases: attribute bits, and folders
-// deeper than the old 260-character limit. Free of <windows.h>, whose macros (Yield, ...) would
+// deeper than MAX_PATH (260 characters). Free of <windows.h>, whose macros (Yield, ...) would
 // rename the program's own functions.
 #pragma once
 
