@@ -2,8 +2,9 @@
 # The installer, silently (/S) under wine as a user without administrator rights: it installs
 # into the user's own programs folder, with a Start-menu shortcut, "Open with" for .csv files
 # and an entry among the installed programs; the shortcut opens the program's window, and the
-# program converts from its command line as the Linux build does. The uninstaller (/S) takes all of
-# that away again, and leaves the user's settings and the user's own .csv file type alone.
+# program converts from its command line, through tabulon.com, as the Linux build does. The
+# uninstaller (/S) takes all of that away again, and leaves the user's settings and the user's own
+# .csv file type alone.
 #   installer.sh SETUP TRANSPOSE_FILE VERSION
 set -euo pipefail
 source "$(dirname "$0")/../session.sh"
@@ -42,7 +43,8 @@ folder="$(user_folder LOCALAPPDATA)/Programs/Tabulon"
 shortcut="$(user_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Tabulon.lnk"
 program="$folder/tabulon.exe"
 [ -f "$program" ] || fail "no tabulon.exe in $folder: $(ls -A "$folder" 2>&1)"
-for file in uninstall.exe HAND-M.CUR drag.ico Samples/regular-grid.csv platforms/qwindows.dll; do
+for file in tabulon.com uninstall.exe HAND-M.CUR drag.ico Samples/regular-grid.csv \
+  platforms/qwindows.dll; do
   [ -f "$folder/$file" ] || fail "$file was not installed"
 done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
@@ -60,7 +62,9 @@ expect_value "$uninstall_key" UninstallString "\"$windows_folder\\uninstall.exe\
 start_window start /wait /unix "$shortcut"
 mkdir "$work/data"
 printf 'a,b,c\n1,2,3\n' >"$work/data/handed over.csv"
-convert_and_compare "$program" "$work/data/handed over.csv" "$folder/Samples/ragged-rows.csv"
+# Converted through tabulon.com, as `tabulon` typed at cmd's prompt does.
+convert_and_compare "$folder/tabulon.com" "$work/data/handed over.csv" \
+  "$folder/Samples/ragged-rows.csv"
 
 status=0
 wine "$folder/uninstall.exe" /S || status=$?
