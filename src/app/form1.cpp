@@ -204,6 +204,16 @@ void Form1::YieldToEvents() {
     }
 }
 
+YieldFunction Form1::PacedYield(std::function<void()> first) {
+    return {[this, first = std::move(first)] {
+                if (first) {
+                    first();
+                }
+                YieldToEvents();
+            },
+            desktop_.YieldInterval()};
+}
+
 void Form1::RunTrapped(const char* handler, const std::function<void(ErrorTrap&)>& body,
                        const std::function<void()>& settle) {
     ErrorTrap trap(desktop_,
@@ -248,8 +258,7 @@ void Form1::Text2_Change() { settings_.WriteSetting(QStringLiteral("Text2"), tex
 void Form1::PushButton3_Click() {
     RunTrapped("PushButton3_Click", [this](ErrorTrap& trap) {
         trap.Step(100, [this] {
-            LoadSampleFiles(*listView1_, programFolder_, settings_, desktop_,
-                            [this] { YieldToEvents(); });
+            LoadSampleFiles(*listView1_, programFolder_, settings_, desktop_, PacedYield());
         });
         trap.Step(110, [this] { SelectOption(option1_); });
     });

@@ -20,6 +20,7 @@
 #include "filelist/list_reordering.h"
 #include "platform/desktop.h"
 #include "platform/error_report.h"
+#include "platform/pacer.h"
 #include "platform/settings_store.h"
 
 namespace tabulon {
@@ -119,6 +120,8 @@ private:
     void SelectOption(QRadioButton* option);
     // Lets pending events run; throws WindowClosed when one of them closed the window.
     void YieldToEvents();
+    // YieldToEvents for long work, at the desktop's pace; `first` runs before each yield.
+    YieldFunction PacedYield(std::function<void()> first = {});
     // Runs a trapped handler of this window: its steps report their own failures, a failure
     // outside any step is reported at label 0, and a close of the window during one of its
     // yields ends it quietly. `settle` runs when the handler is cut short either way.

@@ -152,7 +152,7 @@ void Form1::ListView1_OLEDragDrop(const QStringList& paths, const QStringList& u
 void Form1::AppendFilesInFolderTree(const QString& folder, const QString& pattern,
                                     ErrorTrap& trap) {
     TakeFilesInFolderTree(
-        folder, pattern, trap, desktop_, [this] { YieldToEvents(); },
+        folder, pattern, trap, desktop_, PacedYield(),
         [this](const QString& path) { listView1_->Append(NormalizeSlashes(path)); });
 }
 

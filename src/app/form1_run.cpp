@@ -96,10 +96,7 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
     }
 
     PendingProgress progress(*progressBar1_);
-    const auto yield = [&] {
-        progress.Show();
-        YieldToEvents();
-    };
+    const YieldFunction yield = PacedYield([&] { progress.Show(); });
     FileConversion conversion(delimiter,
                               {[this] { return listView1_->Count(); },
                                [this](int position) { return listView1_->ItemText(position); }},

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 #include <vector>
 
 namespace tabulon {
@@ -58,6 +59,8 @@ public:
     // one is, at most about once a screen refresh, so no one sees a difference and the work
     // pays for far fewer turns.
     virtual bool YieldDue() = 0;
+    // How often long work yields through Yield: once this long has passed since it last did.
+    virtual std::chrono::milliseconds YieldInterval() = 0;
     // A uniform random fraction in [0, 1).
     virtual double RandomFraction() = 0;
 };

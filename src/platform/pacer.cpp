@@ -4,8 +4,8 @@
 
 namespace tabulon {
 
-Pacer::Pacer(YieldFunction yield, std::chrono::milliseconds interval)
-    : yield_(std::move(yield)), interval_(interval), last_(std::chrono::steady_clock::now()) {}
+Pacer::Pacer(YieldFunction yield)
+    : yield_(std::move(yield)), last_(std::chrono::steady_clock::now()) {}
 
 void Pacer::Check() {
     remaining_ = kQuantum;
@@ -13,7 +13,7 @@ void Pacer::Check() {
         return;
     }
     const auto now = std::chrono::steady_clock::now();
-    if (now - last_ >= interval_) {
+    if (now - last_ >= yield_.Interval()) {
         yield_();
         last_ = std::chrono::steady_clock::now();
     }

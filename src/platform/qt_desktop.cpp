@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QTextBoundaryFinder>
 
+#include "platform/pacer.h"
+
 namespace tabulon {
 namespace {
 
@@ -149,6 +151,8 @@ bool QtDesktop::YieldDue() {
     constexpr std::chrono::milliseconds kRefresh(16);
     return std::chrono::steady_clock::now() - lastYield_ >= kRefresh;
 }
+
+std::chrono::milliseconds QtDesktop::YieldInterval() { return YieldFunction::kDefaultInterval; }
 
 double QtDesktop::RandomFraction() { return QRandomGenerator::global()->generateDouble(); }
 

@@ -25,6 +25,7 @@ public:
     bool OpenWithDefaultHandler(const QUrl& target) override;
     void Yield() override;
     bool YieldDue() override;
+    std::chrono::milliseconds YieldInterval() override;
     double RandomFraction() override;
 
 private:

@@ -37,7 +37,7 @@ public:
 
     void Help() {
         // Checks the stop flag every so often, as a yield would be checked.
-        Pacer pacer([this] { ThrowIfStopped(); }, std::chrono::milliseconds(0));
+        Pacer pacer({[this] { ThrowIfStopped(); }, std::chrono::milliseconds(0)});
         try {
             Work(pacer);
         } catch (const Stopped&) {
@@ -204,12 +204,11 @@ void RunPieces(std::size_t pieces, unsigned threads, Pacer& pacer,
     // The calling thread's pieces stop like the others' when a helper fails, and yield
     // through the caller's pacer. A failure here, a failed yield included, leaves at once:
     // the helpers are stopped and waited for on the way out.
-    Pacer callerPacer(
-        [&] {
-            crew.ThrowIfStopped();
-            pacer.Poll();
-        },
-        std::chrono::milliseconds(0));
+    Pacer callerPacer({[&] {
+                           crew.ThrowIfStopped();
+                           pacer.Poll();
+                       },
+                       std::chrono::milliseconds(0)});
     try {
         crew.Work(callerPacer);
     } catch (const Stopped&) {

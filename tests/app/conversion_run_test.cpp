@@ -553,10 +553,10 @@ INSTANTIATE_TEST_SUITE_P(Run, ManySmallFilesCase, ::testing::ValuesIn(kPacings),
 // Closing the window ends a run at once and leaves nothing half-written.
 class ClosingDuringARunTest : public ConversionRunTest {
 protected:
-    // Large enough that writing its result takes several of the engine's yields.
+    // Large enough that writing its result takes several of the engine's looks at the clock.
     static std::string LargeTable() {
         std::string table;
-        for (int line = 0; line < 400000; ++line) {
+        for (int line = 0; line < 10000; ++line) {
             table += "field" + std::to_string(line) + ",2,3,4,5,6,7,8,9,10\n";
         }
         return table;
@@ -644,9 +644,10 @@ TEST_F(ClosingDuringARunTest, shouldStopAtTheNextTurnWhenClosedAmidManySmallFile
 TEST_F(ClosingDuringARunTest, shouldRemoveThePartialResultWhenClosedWhileWriting) {
     ListFiles({MakeFile(in_, "large.csv", LargeTable()), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
     bool closedWhileWriting = false;
+    desktop_.yieldInterval = std::chrono::milliseconds(0);
     CloseWhen([&] { return closedWhileWriting = TemporaryFileInOutput(); });
     Convert();
-    ASSERT_TRUE(closedWhileWriting) << "the write never yielded; make the table larger";
+    ASSERT_TRUE(closedWhileWriting);
     EXPECT_EQ(yieldsAfterClose_, 0);
     EXPECT_TRUE(desktop_.boxes.empty());
     EXPECT_EQ(ListNames(out_), "");

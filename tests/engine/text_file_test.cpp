@@ -170,7 +170,7 @@ TEST(WriteTextFile, shouldStopEveryThreadAndLeaveNoTemporaryWhenAYieldEndsTheWri
             throw Closed{};
         };
         // Written as WriteTextFile does, with a pacer that yields at its first look at the clock.
-        Pacer pacer(closeAtOnce, std::chrono::milliseconds(0));
+        Pacer pacer({closeAtOnce, std::chrono::milliseconds(0)});
         const auto start = std::chrono::steady_clock::now();
         EXPECT_THROW(
             ReplaceFile(
@@ -189,13 +189,12 @@ TEST(ReplaceFile, shouldRefuseToWriteAtOnceOnlyWhileAnotherWriteIsUnderWay) {
     bool refusedDuringWrite = false;
     ByteSink* writing = nullptr;
     // The pacer is asked between the pieces of a write: that is while the write is under way.
-    Pacer pacer(
-        [&] {
-            if (writing != nullptr) {
-                refusedDuringWrite = !writing->TryWriteAt(large.size(), "never written");
-            }
-        },
-        std::chrono::milliseconds(0));
+    Pacer pacer({[&] {
+                     if (writing != nullptr) {
+                         refusedDuringWrite = !writing->TryWriteAt(large.size(), "never written");
+                     }
+                 },
+                 std::chrono::milliseconds(0)});
     ReplaceFile(
         folder / "out.csv", large.size() + 1,
         [&](ByteSink& sink) {

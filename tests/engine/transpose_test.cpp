@@ -416,9 +416,9 @@ TEST(TransposeYield, shouldYieldByTimeNotPerField) {
     for (Strategy strategy : {Strategy::Gather, Strategy::Scatter}) {
         int yields = 0;
         // A zero interval yields at every clock check, so this counts the checks themselves.
-        Pacer pacer([&yields] { ++yields; }, std::chrono::milliseconds(0));
+        Pacer pacer({[&yields] { ++yields; }, std::chrono::milliseconds(0)});
         const TransposedText result = detail::Transpose<FastScan>(lines, ",", strategy, pacer);
-        Pacer writing([&yields] { ++yields; }, std::chrono::milliseconds(0));
+        Pacer writing({[&yields] { ++yields; }, std::chrono::milliseconds(0)});
         class CountingSink : public ByteSink {
         public:
             void WriteAt(std::uint64_t, std::string_view bytes) override { total += bytes.size(); }

@@ -11,7 +11,7 @@ namespace {
 
 TEST(Pacer, shouldNotYieldBeforeTheIntervalHasPassed) {
     int yields = 0;
-    Pacer pacer([&yields] { ++yields; }, std::chrono::hours(1));
+    Pacer pacer({[&yields] { ++yields; }, std::chrono::hours(1)});
     for (int i = 0; i < 1000000; ++i) {
         pacer.Tick(64);
     }
@@ -20,7 +20,7 @@ TEST(Pacer, shouldNotYieldBeforeTheIntervalHasPassed) {
 
 TEST(Pacer, shouldYieldOnceTheIntervalHasPassedAndStartCountingAgain) {
     int yields = 0;
-    Pacer pacer([&yields] { ++yields; }, std::chrono::milliseconds(200));
+    Pacer pacer({[&yields] { ++yields; }, std::chrono::milliseconds(200)});
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     // One large piece of work reaches the clock check at once.
     pacer.Tick(std::size_t{1} << 20);
@@ -32,7 +32,7 @@ TEST(Pacer, shouldYieldOnceTheIntervalHasPassedAndStartCountingAgain) {
 TEST(Pacer, shouldLookAtTheClockOnlyEveryFewThousandUnitsOfWork) {
     int yields = 0;
     // A zero interval yields at every clock check, so this counts the checks.
-    Pacer pacer([&yields] { ++yields; }, std::chrono::milliseconds(0));
+    Pacer pacer({[&yields] { ++yields; }, std::chrono::milliseconds(0)});
     for (int i = 0; i < 100000; ++i) {
         pacer.Tick(1);
     }

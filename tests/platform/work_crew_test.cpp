@@ -85,14 +85,13 @@ TEST(RunPieces, shouldYieldOnlyOnTheCallingThreadAndWhileWaitingForTheOthers) {
     std::atomic<int> yields{0};
     std::atomic<int> yieldsElsewhere{0};
     const std::thread::id caller = std::this_thread::get_id();
-    Pacer pacer(
-        [&] {
-            ++yields;
-            if (std::this_thread::get_id() != caller) {
-                ++yieldsElsewhere;
-            }
-        },
-        std::chrono::milliseconds(1));
+    Pacer pacer({[&] {
+                     ++yields;
+                     if (std::this_thread::get_id() != caller) {
+                         ++yieldsElsewhere;
+                     }
+                 },
+                 std::chrono::milliseconds(1)});
     RunPieces(2, 2, pacer, [&](std::size_t piece, Pacer& piecePacer) {
         // Piece 0 is quick; the calling thread then waits for piece 1 and must keep yielding,
         // which is what ends piece 1 (the time limit only keeps a failure from hanging).
@@ -107,7 +106,7 @@ TEST(RunPieces, shouldYieldOnlyOnTheCallingThreadAndWhileWaitingForTheOthers) {
 
 TEST(RunPieces, shouldStopEveryThreadAtOnceWhenAYieldFails) {
     std::atomic<int> finished{0};
-    Pacer pacer([] { throw Failure("closed"); }, std::chrono::milliseconds(1));
+    Pacer pacer({[] { throw Failure("closed"); }, std::chrono::milliseconds(1)});
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(FailureOf([&] {
                   RunPieces(3, 3, pacer, [&](std::size_t, Pacer& piecePacer) {

@@ -76,6 +76,8 @@ void ScriptedDesktop::Yield() {
 
 bool ScriptedDesktop::YieldDue() { return !yieldDue || yieldDue(); }
 
+std::chrono::milliseconds ScriptedDesktop::YieldInterval() { return yieldInterval; }
+
 double ScriptedDesktop::RandomFraction() { return randomFraction; }
 
 }  // namespace tabulon::test

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     std::function<void()> onYield;
     // Whether a yield is due, asked before each optional one; every one is when unset.
     std::function<bool()> yieldDue;
+    // How often long work yields: never within a test unless set, so that where work yields
+    // does not depend on how fast the machine is; zero yields at every look at the clock.
+    std::chrono::milliseconds yieldInterval = std::chrono::hours(1);
     bool opensSucceed = true;
     double randomFraction = 0.5;
 
@@ -59,6 +63,7 @@ public:
     bool OpenWithDefaultHandler(const QUrl& target) override;
     void Yield() override;
     bool YieldDue() override;
+    std::chrono::milliseconds YieldInterval() override;
     double RandomFraction() override;
 };
 
