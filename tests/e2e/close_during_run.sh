@@ -20,6 +20,8 @@ if [ "$samples" = many ]; then
   for ((i = 0; i < files; i++)); do
     printf 'a%d,b,c\n1,2,3\n4,5,6\n' "$i" >"$work/bin/Samples/s$i.csv"
   done
+  # The program records every sample before its window shows: slow in the sanitizer build.
+  start_seconds=90
   # Past the first results, with most of the run still to come.
   under_way() { [ "$(find "$desktop" -name 's*.csv' | wc -l)" -ge 300 ]; }
 else
