@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <exception>
+#include <system_error>
 
 namespace tabulon::test {
 namespace {
@@ -70,8 +72,9 @@ std::string RunAsOtherUser(const std::function<std::string()>& body) {
 void OpenToOtherUser(const std::string& path) { ::chmod(path.c_str(), 0777); }
 
 void GiveToOtherUser(const std::string& path) {
-    if (::geteuid() == 0) {
-        ::chown(path.c_str(), kNobody, kNobody);
+    // A file left to root would let the test pass without showing anything.
+    if (::geteuid() == 0 && ::chown(path.c_str(), kNobody, kNobody) != 0) {
+        throw std::system_error(errno, std::generic_category(), "chown " + path);
     }
 }
 
