@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: batch_floor OUTPUT_FOLDER FILE...\n");
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string folder = std::string(argv[1]) + "/";
     tabulon::Pacer pacer;
     for (int i = 2; i < argc; ++i) {
         const std::string input = argv[i];
@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
             const tabulon::ByteBuffer bytes = tabulon::ReadWholeFile(input, pacer);
             const std::string name = input.substr(input.find_last_of('/') + 1);
             tabulon::ReplaceFile(
-                folder + "/" + name, bytes.size(),
+                folder + name, bytes.size(),
                 [&](tabulon::ByteSink& sink) { sink.WriteAt(0, bytes.View()); }, pacer);
         } catch (const std::exception& failure) {
             std::fprintf(stderr, "%s: %s\n", input.c_str(),
