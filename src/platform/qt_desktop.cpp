@@ -147,9 +147,8 @@ void QtDesktop::Yield() {
 }
 
 bool QtDesktop::YieldDue() {
-    // One screen refresh at 60 Hz.
-    constexpr std::chrono::milliseconds kRefresh(16);
-    return std::chrono::steady_clock::now() - lastYield_ >= kRefresh;
+    // The pace long work yields at, about a screen refresh: no one sees a difference.
+    return std::chrono::steady_clock::now() - lastYield_ >= YieldInterval();
 }
 
 std::chrono::milliseconds QtDesktop::YieldInterval() { return YieldFunction::kDefaultInterval; }
