@@ -1,6 +1,7 @@
 #include "engine/gather.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -27,16 +28,34 @@ constexpr std::size_t kStagingShare = 8;
 // 16 lines ahead took 0.83-0.86 of the time of 8 on 16,000 and 32,000 lines, and the same on
 // 20 to 4,000 lines; 4 and 24 did no better.
 constexpr std::size_t kFetchAhead = 16;
+// The most bytes of one line fetched ahead at once.
+constexpr std::size_t kLongestFetch = 1024;
 
 // Gather makes room in its staging for this many short fields at a time, or as many as a slice
 // holds.
 constexpr std::size_t kFieldsPerRoom = 1024;
+
+// A tile produces this many output lines together at most, about kTileOutput bytes in all, in
+// rooms that take at most kLargestTile of a thread's memory. Measured on square tables of 4,264
+// to 26,967 lines, one thread: 16 to 32 output lines at once took 0.3-0.35 of the time of one at
+// a time past 10,000 lines, and 0.7-0.8 at 4,264; about 3 MiB of output at once did best, as
+// 64 output lines or 6 MiB did worse.
+constexpr std::size_t kTileColumns = 32;
+constexpr std::size_t kTileOutput = std::size_t{3} << 20;
+constexpr std::size_t kLargestTile = std::size_t{16} << 20;
 
 template <class Separator>
 std::size_t FieldsPerRoom(const Separator& separator, std::size_t capacity) {
     const std::size_t each = RoomPerField(separator);
     return each == 0 ? kFieldsPerRoom : std::clamp<std::size_t>(capacity / each, 1, kFieldsPerRoom);
 }
+
+// What a thread's tiles may take of memory, and how many input bytes a field takes on average,
+// its comma and one more included.
+struct TileBudget {
+    std::size_t memory = 0;
+    std::size_t inputPerField = 0;
+};
 
 // Reads one line's fields in order, each found among the kShort bytes it starts with: the bytes
 // that are copied when it is short, so a short field is read once.
@@ -68,6 +87,12 @@ public:
     void FetchAhead() const {
         __builtin_prefetch(next_);
         __builtin_prefetch(next_ + kBlock);
+    }
+    // The same for the next `bytes` bytes, where several fields are read at once.
+    void FetchAhead(std::size_t bytes) const {
+        for (const char* block = AlignDown(next_); block < next_ + bytes; block += kBlock) {
+            __builtin_prefetch(block);
+        }
     }
 
 private:
@@ -258,13 +283,14 @@ class GatherPlan : public EmissionPlan {
 public:
     GatherPlan(const TextLines& lines, GatherSections sections, std::vector<GatherRange> ranges,
                std::vector<std::uint64_t> sectionOffsets, std::string_view delimiter,
-               std::size_t slice, unsigned threads)
+               std::size_t slice, TileBudget tiles, unsigned threads)
         : lines_(lines),
           sections_(std::move(sections)),
           ranges_(std::move(ranges)),
           sectionOffsets_(std::move(sectionOffsets)),
           delimiter_(delimiter),
           slice_(slice),
+          tiles_(tiles),
           threads_(threads) {
         for (const GatherRange& range : ranges_) {
             for (const KeptLine& line : range.lines) {
@@ -325,6 +351,7 @@ private:
         const std::size_t capacity = slice_ - 2 * kWideCopy;
         Staging staging(buffer.data(), buffer.data() + slice_, capacity, sectionOffsets_[section]);
         const std::size_t fieldsPerRoom = FieldsPerRoom(delimiter, capacity);
+        Tile tile(cursors.size(), tiles_, kWideCopy + SizeOf(delimiter));
         auto nextLineLength = std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
         for (std::size_t column = first; column < last;) {
             // Cursors over lost bytes no longer agree with the line lengths: stop (the caller
@@ -349,9 +376,13 @@ private:
                 const std::size_t count =
                     std::min({ShortColumnsPerRoom(cursors.size(), delimiter, fieldsPerRoom),
                               lineEnds - column, last - column});
+                const std::size_t tiled =
+                    std::min({tile.columns, lineEnds - column, last - column});
                 if (count > 1) {
                     EmitShortColumns(cursors, count, delimiter, staging, sink);
                     column += count;
+                } else if (tiled > 1 && EmitTile(cursors, tiled, delimiter, tile, staging, sink)) {
+                    column += tiled;
                 } else {
                     EmitColumn<false>(cursors, delimiter, fieldsPerRoom, staging, sink);
                     staging.AppendLineEnd(sink);
@@ -444,6 +475,91 @@ private:
         staging.MoveTo(position);
     }
 
+    // Output lines produced together, each in a room of its own until all are whole, and the
+    // cursors as they were before, to start again from when a room turns out too small.
+    struct Tile {
+        // For `lines` lines, with `fieldRoom` bytes of room for each short field; no columns
+        // when fewer than two output lines would fit.
+        Tile(std::size_t lines, TileBudget budget, std::size_t fieldRoom)
+            : lineRoom(lines * fieldRoom + 2),
+              fetch(budget.inputPerField),
+              columns(std::min(kTileColumns, kTileOutput / std::max<std::size_t>(
+                                                               lines * budget.inputPerField, 1))) {
+            const std::size_t kept = lines * sizeof(LineCursor<Scan>);
+            columns =
+                std::min(columns, budget.memory > kept ? (budget.memory - kept) / lineRoom : 0);
+            if (columns > 1) {
+                rooms = ByteBuffer(columns * lineRoom);
+                saved.reserve(lines);
+            } else {
+                columns = 0;
+            }
+        }
+        char* Room(std::size_t k) { return rooms.data() + k * lineRoom; }
+
+        std::size_t lineRoom;
+        std::size_t fetch;  // input bytes to fetch ahead per output line
+        std::size_t columns;
+        ByteBuffer rooms;
+        std::vector<LineCursor<Scan>> saved;
+    };
+
+    // Appends `count` output lines, in none of which a line gives its last field, taking the
+    // next `count` fields of each line at once: while thousands of lines are read a field at a
+    // time, each read finds its bytes long gone from the caches, and its page from the TLB.
+    // False, with the cursors as before and nothing appended, when an output line outgrows its
+    // room (fields longer than a short one); then the tile shrinks.
+    template <class Separator>
+    static bool EmitTile(std::vector<LineCursor<Scan>>& lines, std::size_t count,
+                         const Separator delimiter, Tile& tile, Staging& staging, ByteSink& sink) {
+        tile.saved.assign(lines.begin(), lines.end());
+        std::array<char*, kTileColumns> to{};
+        std::array<char*, kTileColumns> ends{};
+        for (std::size_t k = 0; k < count; ++k) {
+            to[k] = tile.Room(k);
+            ends[k] = to[k] + tile.lineRoom - 2;
+        }
+        LineCursor<Scan>* cursor = lines.data();
+        LineCursor<Scan>* const end = cursor + lines.size();
+        LineCursor<Scan>* const lastFetching = end - std::min(kFetchAhead, lines.size());
+        const std::size_t span = std::min(count * tile.fetch, kLongestFetch);
+        bool fits = AppendTileFields(*cursor, count, NoSeparator{}, to, ends);
+        for (++cursor; fits && cursor < end; ++cursor) {
+            if (cursor < lastFetching) {
+                cursor[kFetchAhead].FetchAhead(span);
+            }
+            fits = AppendTileFields(*cursor, count, delimiter, to, ends);
+        }
+        if (!fits) {
+            std::copy(tile.saved.begin(), tile.saved.end(), lines.begin());
+            tile.columns = tile.columns / 2 > 1 ? tile.columns / 2 : 0;
+            return false;
+        }
+        for (std::size_t k = 0; k < count; ++k) {
+            Staging::Position position{to[k], nullptr};
+            Staging::PutLineEnd(position);
+            staging.Append({tile.Room(k), Distance(tile.Room(k), position.to)}, sink);
+        }
+        return true;
+    }
+
+    // Appends one line's next `count` fields, each to its own output line; false when one has
+    // no room left.
+    template <class Separator>
+    static bool AppendTileFields(LineCursor<Scan>& line, std::size_t count,
+                                 const Separator delimiter, std::array<char*, kTileColumns>& to,
+                                 const std::array<char*, kTileColumns>& ends) {
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::string_view field = line.template NextField<false>();
+            if (SizeOf(delimiter) + std::max(field.size(), kWideCopy) > Distance(to[k], ends[k]))
+                [[unlikely]] {
+                return false;
+            }
+            to[k] = Put(PutSeparator(to[k], delimiter), field.data(), field.size());
+        }
+        return true;
+    }
+
     const TextLines& lines_;
     GatherSections sections_;
     std::vector<GatherRange> ranges_;
@@ -451,6 +567,7 @@ private:
     std::vector<std::size_t> lineLengths_;  // distinct, ascending
     Delimiter delimiter_;
     std::size_t slice_;
+    TileBudget tiles_;
     unsigned threads_;
 };
 
@@ -466,6 +583,7 @@ std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
 GatherMemory GatherMemoryWithin(std::size_t budget, std::size_t sections, std::size_t ranges,
                                 unsigned threads) {
     GatherMemory memory;
+    memory.budget = budget;
     memory.slice = std::clamp(budget / kStagingShare / 2 / threads, kSmallestSlice, kLargestSlice);
     const std::size_t fixed = memory.slice * 2 * threads;
     memory.lineLimit =
@@ -509,10 +627,18 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
         // Each output line before the section has one delimiter fewer than fields, and CR LF.
         offsets[s] += 2 * sections.first[s] - sections.first[s] * delimiter.size();
     }
-    return {
-        fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
-        std::make_unique<GatherPlan<Scan>>(lines, std::move(sections), std::move(planned),
-                                           std::move(offsets), delimiter, memory.slice, threads)};
+    std::size_t kept = 0;
+    for (const GatherRange& range : planned) {
+        kept += range.lines.size();
+    }
+    const std::size_t used = memory.slice * 2 * threads + kept * GatherBytesPerLine(count, threads);
+    const TileBudget tiles{
+        memory.budget > used ? std::min(kLargestTile, (memory.budget - used) / threads) : 0,
+        static_cast<std::size_t>((fieldBytes + 2 * fields) / std::max<std::uint64_t>(fields, 1))};
+    return {fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
+            std::make_unique<GatherPlan<Scan>>(lines, std::move(sections), std::move(planned),
+                                               std::move(offsets), delimiter, memory.slice, tiles,
+                                               threads)};
 }
 
 template Planned PlanGather<PortableScan>(const TextLines&, const std::vector<Range>&,

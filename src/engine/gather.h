@@ -17,6 +17,7 @@ namespace tabulon::detail {
 struct GatherMemory {
     std::size_t slice = 0;      // output bytes collected before a write; two slices per thread
     std::size_t lineLimit = 0;  // lines each range may keep
+    std::size_t budget = 0;     // all it may allocate; tiles take what planning leaves
 };
 
 // The memory of a gather in `sections` sections of `ranges` ranges, produced by `threads`

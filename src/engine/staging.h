@@ -63,6 +63,20 @@ constexpr std::size_t RoomPerField(OneByte) { return kWideCopy + 1; }
 inline std::size_t RoomPerField(const ShortPiece& separator) { return kWideCopy + separator.size; }
 constexpr std::size_t RoomPerField(Piece) { return 0; }
 
+// Puts the separator at `to`, which has kWideCopy bytes of slack behind it, and returns its end.
+inline char* PutSeparator(char* to, NoSeparator) { return to; }
+inline char* PutSeparator(char* to, OneByte separator) {
+    *to = separator.byte;
+    return to + 1;
+}
+inline char* PutSeparator(char* to, Piece separator) {
+    return Put(to, separator.data, separator.size);
+}
+inline char* PutSeparator(char* to, const ShortPiece& separator) {
+    std::memcpy(to, separator.bytes.data(), kWideCopy);
+    return to + separator.size;
+}
+
 // The output delimiter, with readable slack behind it for Put's short path.
 class Delimiter {
 public:
@@ -177,6 +191,19 @@ public:
         to_ += 2;
     }
 
+    // Appends bytes collected elsewhere, filling each slice before handing it over.
+    void Append(std::string_view bytes, ByteSink& sink) {
+        while (bytes.size() > Distance(to_, end_)) {
+            const std::size_t part = Distance(to_, end_);
+            std::memcpy(to_, bytes.data(), part);
+            to_ += part;
+            bytes.remove_prefix(part);
+            HandOver(sink);
+        }
+        std::memcpy(to_, bytes.data(), bytes.size());
+        to_ += bytes.size();
+    }
+
     // Writes everything collected.
     void Flush(ByteSink& sink) {
         WriteKept(sink);
@@ -190,18 +217,6 @@ public:
 private:
     static const char* BytesOf(Piece separator) { return separator.data; }
     static const char* BytesOf(const ShortPiece& separator) { return separator.bytes.data(); }
-    static char* PutSeparator(char* to, NoSeparator) { return to; }
-    static char* PutSeparator(char* to, OneByte separator) {
-        *to = separator.byte;
-        return to + 1;
-    }
-    static char* PutSeparator(char* to, Piece separator) {
-        return Put(to, separator.data, separator.size);
-    }
-    static char* PutSeparator(char* to, const ShortPiece& separator) {
-        std::memcpy(to, separator.bytes.data(), kWideCopy);
-        return to + separator.size;
-    }
 
     template <class Separator>
     [[gnu::noinline]] void AppendFieldSlowly(const Separator& separator, std::string_view field,

@@ -53,6 +53,11 @@ ByteBuffer ByteBuffer::MapFile(NativeFileHandle file, std::size_t size) {
         ::mmap(block, size, PROT_READ, MAP_PRIVATE | MAP_FIXED, file, 0) == MAP_FAILED) {
         return ByteBuffer();
     }
+    // Pages read from the disk through this mapping then come in as 2 MiB folios where the file
+    // system and the system's settings allow: readers that hop between distant lines miss the
+    // TLB far less (a square gigabyte table took 0.5-0.75 of the time). Advice only; pages
+    // cached already stay as they are.
+    ::madvise(block, size, MADV_HUGEPAGE);
     buffer.size_ = size;
     return buffer;
 }

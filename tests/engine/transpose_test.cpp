@@ -256,6 +256,60 @@ TEST(TransposeBusySink, shouldGatherFieldsOnBothSidesOf16BytesIntoKeptSlicesInta
     }
 }
 
+TEST(TransposeTiles, shouldGatherManyOutputLinesAtOnceExactlyAsOneAtATime) {
+    // Enough lines that gather takes the next fields of each line together, into output lines
+    // held apart until all are whole. Long fields outgrow the room an output line was given,
+    // in one column or in all, so the tile starts again smaller; lines that end early end a
+    // tile short of its width.
+    struct Case {
+        const char* what;
+        std::size_t longColumn;  // fields of 40 bytes in this column; kAll: every column
+        bool ragged;
+    };
+    constexpr std::size_t kNone = 1000;
+    constexpr std::size_t kAll = 1001;
+    const Case cases[] = {{"short fields", kNone, false},
+                          {"one column of long fields", 37, false},
+                          {"long fields only", kAll, false},
+                          {"ragged", kNone, true},
+                          {"ragged, one column of long fields", 5, true}};
+    constexpr std::size_t kLines = 800;
+    constexpr std::size_t kColumns = 60;
+    for (const Case& shape : cases) {
+        std::string text;
+        for (std::size_t line = 0; line < kLines; ++line) {
+            const std::size_t fields =
+                shape.ragged && line % 5 == 3 ? 1 + (line * 13) % kColumns : kColumns;
+            for (std::size_t field = 0; field < fields; ++field) {
+                if (field != 0) {
+                    text += ',';
+                }
+                const bool isLong = shape.longColumn == kAll || shape.longColumn == field;
+                text += isLong ? std::string(40, static_cast<char>('a' + field % 26))
+                               : std::to_string(line * 100 + field);
+            }
+            text += '\n';
+        }
+        const TextLines lines = TextLines::FromText(text);
+        for (const std::string delimiter : {"", ";", "<->", "a delimiter of 20 ch"}) {
+            const std::string expected = NaiveTranspose(text, delimiter);
+            for (const unsigned threads : {1U, 2U}) {
+                Pacer pacer;
+                EXPECT_EQ(detail::Transpose<FastScan>(lines, delimiter, Strategy::Gather, pacer,
+                                                      {.threads = threads})
+                              .ToString(),
+                          expected)
+                    << shape.what << ", delimiter: " << delimiter << ", threads: " << threads;
+                EXPECT_EQ(detail::Transpose<PortableScan>(lines, delimiter, Strategy::Gather, pacer,
+                                                          {.threads = threads})
+                              .ToString(),
+                          expected)
+                    << shape.what << ", delimiter: " << delimiter << ", threads: " << threads;
+            }
+        }
+    }
+}
+
 TEST(TransposeBusySink, shouldGatherOutputLinesManyTimesLongerThanTheSmallestSlices) {
     // A budget so small that gather's slices are a few kilobytes, and 1,000 fields of 16 bytes
     // per output line: a line takes four slices or more, and their neighbours are kept back.
