@@ -32,6 +32,11 @@ void* ReserveAligned(std::size_t length) {
     return start + head;
 }
 
+std::size_t PhysicalMemory() {
+    return static_cast<std::size_t>(::sysconf(_SC_PHYS_PAGES)) *
+           static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
 }  // namespace
 
 ByteBuffer ByteBuffer::MapFile(NativeFileHandle file, std::size_t size) {
@@ -56,8 +61,11 @@ ByteBuffer ByteBuffer::MapFile(NativeFileHandle file, std::size_t size) {
     // Pages read from the disk through this mapping then come in as 2 MiB folios where the file
     // system and the system's settings allow: readers that hop between distant lines miss the
     // TLB far less (a square gigabyte table took 0.5-0.75 of the time). Advice only; pages
-    // cached already stay as they are.
-    ::madvise(block, size, MADV_HUGEPAGE);
+    // cached already stay as they are. Not for a file near the memory's size: a reader at
+    // thousands of places at once would then need a 2 MiB folio held for each.
+    if (size <= PhysicalMemory() / 4) {
+        ::madvise(block, size, MADV_HUGEPAGE);
+    }
     buffer.size_ = size;
     return buffer;
 }
