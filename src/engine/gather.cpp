@@ -488,14 +488,17 @@ private:
             const std::size_t kept = lines * sizeof(LineCursor<Scan>);
             columns =
                 std::min(columns, budget.memory > kept ? (budget.memory - kept) / lineRoom : 0);
-            if (columns > 1) {
-                rooms = ByteBuffer(columns * lineRoom);
-                saved.reserve(lines);
-            } else {
+            if (columns < 2) {
                 columns = 0;
             }
         }
-        char* Room(std::size_t k) { return rooms.data() + k * lineRoom; }
+        // Rooms are taken at the first use, as most tables never need them.
+        char* Room(std::size_t k) {
+            if (rooms.size() == 0) {
+                rooms = ByteBuffer(columns * lineRoom);
+            }
+            return rooms.data() + k * lineRoom;
+        }
 
         std::size_t lineRoom;
         std::size_t fetch;  // input bytes to fetch ahead per output line
