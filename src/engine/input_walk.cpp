@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/physical_memory.h"
 #include "platform/work_crew.h"
 
 namespace tabulon::detail {
@@ -10,6 +11,12 @@ namespace {
 
 // A thread more pays once it has this much input to work on.
 constexpr std::size_t kLeastBytesPerThread = std::size_t{4} << 20;
+
+// An input larger than this share of the memory is cut into ranges of kCachedShare of it at
+// most, and the bookkeeping of more ranges takes at most kBookkeepingShare of the budget.
+constexpr std::uint64_t kUncachedShare = 2;
+constexpr std::uint64_t kCachedShare = 16;
+constexpr std::size_t kBookkeepingShare = 8;
 
 // The start of the first line that begins at or after `at`, or the end of the text.
 std::size_t LineStartFrom(const TextLines& lines, std::size_t at, Pacer& pacer) {
@@ -48,12 +55,26 @@ std::vector<Range> SplitAtLines(const TextLines& lines, std::size_t count, Pacer
     return ranges;
 }
 
-WorkShare ShareFor(const TextLines& lines, const EngineLimits& limits) {
-    if (limits.threads != 0) {
-        return {limits.threads, limits.threads};
+WorkShare ShareFor(const TextLines& lines, std::size_t columns, const EngineLimits& limits) {
+    const std::size_t size = lines.Bytes().size();
+    const unsigned threads =
+        limits.threads != 0 ? limits.threads : ThreadsFor(size / kLeastBytesPerThread);
+    const std::uint64_t memory =
+        limits.physicalMemory != 0 ? limits.physicalMemory : PhysicalMemory();
+    if (memory == 0 || size <= memory / kUncachedShare) {
+        return {threads, threads};
     }
-    const unsigned threads = ThreadsFor(lines.Bytes().size() / kLeastBytesPerThread);
-    return {threads, threads};
+    // The page cache cannot hold all of such an input from one pass over it to the next, but
+    // it holds the ranges a pass read last: in small ranges, taken in the other order by the
+    // next pass, most of what that pass reads first is still in memory. Each range costs
+    // planning 8 bytes per output line and some 512 bytes more, within a share of the budget.
+    const std::uint64_t rangeBytes = std::max<std::uint64_t>(memory / kCachedShare, 1);
+    const std::uint64_t rounds = ((size + rangeBytes - 1) / rangeBytes + threads - 1) / threads;
+    const std::uint64_t affordable =
+        limits.memoryBudget / kBookkeepingShare / (sizeof(std::uint64_t) * columns + 512);
+    return {threads * static_cast<std::size_t>(
+                          std::max<std::uint64_t>(std::min(rounds, affordable / threads), 1)),
+            threads};
 }
 
 }  // namespace tabulon::detail

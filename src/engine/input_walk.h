@@ -88,7 +88,8 @@ struct WorkShare {
     unsigned threads = 1;
 };
 
-WorkShare ShareFor(const TextLines& lines, const EngineLimits& limits);
+// For an input whose first line has `columns` fields.
+WorkShare ShareFor(const TextLines& lines, std::size_t columns, const EngineLimits& limits);
 
 // The output lines [first, first + count), whose fields a walk passes on.
 struct ColumnWindow {

@@ -67,10 +67,14 @@ public:
 
     void Emit(ByteSink& sink, Pacer& pacer) const override {
         const std::size_t columns = offsets_.front().size();
-        for (std::size_t first = 0; first < columns;) {
+        // Each pass takes the ranges in the other order from the pass before (planning's
+        // included), starting with those whose pages the page cache is likeliest to hold still.
+        bool backwards = true;
+        for (std::size_t first = 0; first < columns; backwards = !backwards) {
             const std::size_t end = PassEnd(first, staging_.slice, staging_.room);
             RunPieces(ranges_.size(), staging_.threads, pacer,
-                      [&](std::size_t range, Pacer& piecePacer) {
+                      [&](std::size_t piece, Pacer& piecePacer) {
+                          const std::size_t range = backwards ? ranges_.size() - 1 - piece : piece;
                           EmitRange(range, {first, end - first}, sink, piecePacer);
                       });
             first = end;

@@ -70,7 +70,7 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
         return {};
     }
     const std::size_t columns = commas + 1;
-    const WorkShare share = ShareFor(lines, limits);
+    const WorkShare share = ShareFor(lines, columns, limits);
     const std::size_t fixed = FixedMemory(share.pieces, delimiter.size());
     if (limits.memoryBudget <= fixed) {
         throw Failure("Out of memory");

@@ -24,6 +24,9 @@ struct EngineLimits {
     std::size_t memoryBudget = std::size_t{256} << 20;
     // Threads to plan and produce with; 0 takes one per core as the input's size makes worth it.
     unsigned threads = 0;
+    // The machine's memory, which decides when an input is too large to stay in the page cache
+    // from one pass to the next; 0 asks the system.
+    std::uint64_t physicalMemory = 0;
 };
 
 // The transposed text of some lines, measured in advance and produced piece by piece when it is

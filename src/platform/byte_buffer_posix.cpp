@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/byte_buffer.h"
+#include "platform/physical_memory.h"
 
 namespace tabulon {
 namespace {
@@ -30,11 +31,6 @@ void* ReserveAligned(std::size_t length) {
     }
     ::munmap(start + head + length, kLargePage - head);
     return start + head;
-}
-
-std::size_t PhysicalMemory() {
-    return static_cast<std::size_t>(::sysconf(_SC_PHYS_PAGES)) *
-           static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "engine/byte_scan.h"
+#include "engine/input_walk.h"
 #include "engine/text_lines.h"
 #include "engine/transpose_detail.h"
+#include "platform/failure.h"
 #include "platform/work_crew.h"
 #include "support/case_name.h"
 #include "support/naive_transpose.h"
@@ -305,6 +307,87 @@ TEST(TransposeTiles, shouldGatherManyOutputLinesAtOnceExactlyAsOneAtATime) {
                               .ToString(),
                           expected)
                     << shape.what << ", delimiter: " << delimiter << ", threads: " << threads;
+            }
+        }
+    }
+}
+
+TEST(TransposeRanges, shouldCutAnInputLargerThanHalfTheMemoryIntoRangesThePageCacheHolds) {
+    struct Case {
+        const char* what;
+        std::size_t size;
+        std::uint64_t memory;
+        std::size_t columns;
+        unsigned threads;
+        std::size_t pieces;
+    };
+    // Ranges of a sixteenth of the memory at most, as many for each thread; never more than an
+    // eighth of the budget keeps for them (8 bytes per output line and 512 more each).
+    const Case cases[] = {
+        {"half the memory", 1000, 2000, 10, 2, 2},
+        {"just over half", 1001, 2000, 10, 2, 10},
+        {"twice the memory", 4000, 2000, 10, 2, 32},
+        {"twice the memory, five threads", 4000, 2000, 10, 5, 35},
+        {"many output lines", 4000, 2000, 1000000, 2, 2},
+        {"some output lines", 4000, 2000, 5000, 2, 12},
+    };
+    for (const Case& shape : cases) {
+        const std::string text(shape.size, 'x');
+        const TextLines lines = TextLines::FromText(text);
+        const detail::WorkShare share = detail::ShareFor(lines, shape.columns,
+                                                         {.memoryBudget = std::size_t{4} << 20,
+                                                          .threads = shape.threads,
+                                                          .physicalMemory = shape.memory});
+        EXPECT_EQ(share.pieces, shape.pieces) << shape.what;
+        EXPECT_EQ(share.threads, shape.threads) << shape.what;
+    }
+}
+
+TEST(TransposeRanges, shouldGiveTheSameBytesFromRangesSmallEnoughForThePageCache) {
+    // Inputs deemed four times the memory: cut into many ranges, gathered in many sections,
+    // or scattered range by range in either order, pass by pass in the smaller budget.
+    struct Shape {
+        const char* what;
+        std::size_t lines;
+        std::size_t fields;
+    };
+    const Shape shapes[] = {{"tall", 20000, 7}, {"square", 700, 700}, {"wide", 9, 2000}};
+    for (const Shape& shape : shapes) {
+        std::string text;
+        for (std::size_t line = 0; line < shape.lines; ++line) {
+            const std::size_t fields = line % 7 == 4 ? 1 + line % shape.fields : shape.fields;
+            for (std::size_t field = 0; field < fields; ++field) {
+                text += std::to_string((line * 13 + field * 7) % 1000);
+                text += field + 1 < fields ? ',' : '\n';
+            }
+        }
+        const std::string expected = NaiveTranspose(text, "; ");
+        const TextLines lines = TextLines::FromText(text);
+        for (const std::size_t budget : {std::size_t{256} << 20, std::size_t{300} << 10}) {
+            for (const unsigned threads : kThreadCounts) {
+                const EngineLimits limits{
+                    .memoryBudget = budget, .threads = threads, .physicalMemory = text.size() / 4};
+                if (budget == std::size_t{256} << 20) {
+                    ASSERT_GT(detail::ShareFor(lines, shape.fields, limits).pieces, threads)
+                        << shape.what;
+                }
+                for (const Strategy strategy :
+                     {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
+                    Pacer pacer;
+                    try {
+                        const TransposedText result =
+                            detail::Transpose<FastScan>(lines, "; ", strategy, pacer, limits);
+                        OftenBusySink sink(result.size());
+                        result.WriteTo(sink, pacer);
+                        EXPECT_EQ(sink.bytes, expected)
+                            << shape.what << ", budget " << budget << ", threads " << threads
+                            << ", strategy " << static_cast<int>(strategy);
+                    } catch (const Failure& failure) {
+                        // Only a forced gather may find no room for its lines.
+                        EXPECT_EQ(strategy, Strategy::Gather) << shape.what;
+                        EXPECT_STREQ(failure.what(), "Out of memory") << shape.what;
+                    }
+                }
             }
         }
     }
