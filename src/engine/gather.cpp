@@ -454,6 +454,14 @@ private:
     unsigned threads_;
 };
 
+// The staging slice for sections whose largest gives `sectionBytes` bytes: no larger than that
+// needs, nor than `slice`. A small file's result then takes a few pages instead of a megabyte
+// that the allocator may hand back to the system and take again for every file.
+std::size_t SliceFor(std::uint64_t sectionBytes, std::size_t slice) {
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(sectionBytes + 2 * kWideCopy, kSmallestSlice, slice));
+}
+
 // Memory a gather takes per kept line: what planning keeps (with room for its vectors to grow)
 // and a cursor per line in each thread that produces.
 std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
@@ -509,10 +517,15 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
         // Each output line before the section has one delimiter fewer than fields, and CR LF.
         offsets[s] += 2 * sections.first[s] - sections.first[s] * delimiter.size();
     }
-    return {
-        fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
-        std::make_unique<GatherPlan<Scan>>(lines, std::move(sections), std::move(planned),
-                                           std::move(offsets), delimiter, memory.slice, threads)};
+    const std::uint64_t size = fieldBytes + (fields - columns) * delimiter.size() + 2 * columns;
+    std::uint64_t largestSection = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        largestSection =
+            std::max(largestSection, (s + 1 < count ? offsets[s + 1] : size) - offsets[s]);
+    }
+    return {size, std::make_unique<GatherPlan<Scan>>(
+                      lines, std::move(sections), std::move(planned), std::move(offsets), delimiter,
+                      SliceFor(largestSection, memory.slice), threads)};
 }
 
 template Planned PlanGather<PortableScan>(const TextLines&, const std::vector<Range>&,

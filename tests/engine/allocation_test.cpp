@@ -202,5 +202,27 @@ TEST(EngineAllocations, shouldStayWithinTheBudgetWhilePlanningAndWriting) {
     }
 }
 
+TEST(EngineAllocations, shouldStageASmallResultInNoMoreMemoryThanItNeeds) {
+    // About a kilobyte, as in a batch of many small files: staging sized for the default budget
+    // would take a megabyte for every one of them.
+    const std::string text = Table(16, 8);
+    const std::string expected = test::NaiveTranspose(text, ",");
+    const TextLines lines = TextLines::FromText(text);
+    for (const Strategy strategy : {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
+        Pacer pacer;
+        const TransposedText result =
+            detail::Transpose<FastScan>(lines, ",", strategy, pacer, {.threads = 1});
+        test::OftenBusySink sink(result.size());
+        held = 0;
+        peak = 0;
+        {
+            const Counting counted;
+            result.WriteTo(sink, pacer);
+        }
+        EXPECT_EQ(sink.bytes, expected) << static_cast<int>(strategy);
+        EXPECT_LE(peak, std::size_t{64} << 10) << static_cast<int>(strategy);
+    }
+}
+
 }  // namespace
 }  // namespace tabulon
