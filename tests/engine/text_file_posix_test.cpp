@@ -161,12 +161,12 @@ TEST(WriteTextFile, shouldRefuseAReadOnlyFolderOrFileAndLeaveThemAsTheyWere) {
     EXPECT_EQ(ReadBytes(readOnly), "keep me");
 }
 
-// Runs `body` in a child process whose files may grow to 64 KiB at most, as if the disk had no
-// more room, and returns what `body` returned there.
-std::string WithRoomFor64KiB(const std::function<std::string()>& body) {
+// Runs `body` in a child process whose files may grow to `room` bytes at most, as if the disk
+// had no more room, and returns what `body` returned there.
+std::string WithRoomFor(rlim_t room, const std::function<std::string()>& body) {
     return test::RunInChildProcess([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t{64} * 1024, RLIM_INFINITY};
+        const rlimit limit{room, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         return body();
     });
@@ -184,7 +184,7 @@ TEST(WriteTextFile, shouldFailBeforeProducingAnythingWhenTheDiskHasNoRoomForTheR
     }
     const std::string target = folder / "out.csv";
     WriteBytes(target, "the old result");
-    const std::string outcome = WithRoomFor64KiB([&] {
+    const std::string outcome = WithRoomFor(rlim_t{64} << 10, [&] {
         bool produced = false;
         Pacer pacer;
         const std::string failure = FailureOf([&] {
@@ -205,7 +205,7 @@ TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenTheWriteFailsMidw
     const std::string bigText(1 << 20, 'x');
     // Room is taken for the first 64 KiB only, so the writes past them fail partway, as they do
     // on a disk that takes no room ahead once it is full.
-    const std::string failure = WithRoomFor64KiB([&] {
+    const std::string failure = WithRoomFor(rlim_t{64} << 10, [&] {
         Pacer pacer;
         return FailureOf([&] {
             ReplaceFile(
@@ -216,6 +216,21 @@ TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenTheWriteFailsMidw
     EXPECT_EQ(failure, "Disk full");
     EXPECT_EQ(ReadBytes(target), "the old result");
     EXPECT_EQ(ListNames(folder.Path()), "out.csv");
+}
+
+TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenASmallResultFindsNoRoom) {
+    // A result of one page is written without taking its room ahead; a larger one takes it.
+    for (const std::size_t size : {std::size_t{4000}, std::size_t{20000}}) {
+        TemporaryFolder folder;
+        const std::string target = folder / "out.csv";
+        WriteBytes(target, "the old result");
+        const std::string text(size, 'x');
+        const std::string failure =
+            WithRoomFor(1024, [&] { return FailureOf([&] { WriteTextFile(text, target); }); });
+        EXPECT_EQ(failure, "Disk full") << size;
+        EXPECT_EQ(ReadBytes(target), "the old result") << size;
+        EXPECT_EQ(ListNames(folder.Path()), "out.csv") << size;
+    }
 }
 
 TEST(ReadTextLines, shouldRefuseAFifoOrADeviceWithoutWaiting) {
