@@ -20,14 +20,11 @@ bool NativeFile::Close() { return handle_ == kNone || ::close(Take()) == 0; }
 namespace file_access {
 namespace {
 
-std::string ResolveLink(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-        return path;
-    }
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+// The file a symbolic link leads to; the link itself when it leads nowhere.
+std::string ResolveLink(const std::string& link) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(link.c_str(), nullptr),
                                                          &std::free);
-    return resolved ? std::string(resolved.get()) : path;
+    return resolved ? std::string(resolved.get()) : link;
 }
 
 // Returns the open descriptor; `created` receives the temporary file's path.
@@ -92,9 +89,15 @@ std::size_t WriteSomeAt(NativeFileHandle file, std::uint64_t offset, std::string
     }
 }
 
-Replacement::Replacement(const std::string& path) : target_(ResolveLink(path)) {
+Replacement::Replacement(const std::string& path) : target_(path) {
+    // One look at the path tells all unless it is a link: then what the link leads to is
+    // looked at too.
     struct stat existing {};
-    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    bool exists = ::lstat(path.c_str(), &existing) == 0;
+    if (exists && S_ISLNK(existing.st_mode)) {
+        target_ = ResolveLink(path);
+        exists = ::stat(target_.c_str(), &existing) == 0;
+    }
     if (exists && !S_ISREG(existing.st_mode)) {
         throw Failure("Path/File access error");
     }
