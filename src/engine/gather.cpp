@@ -454,12 +454,14 @@ private:
     unsigned threads_;
 };
 
-// The staging slice for sections whose largest gives `sectionBytes` bytes: no larger than that
-// needs, nor than `slice`. A small file's result then takes a few pages instead of a megabyte
-// that the allocator may hand back to the system and take again for every file.
-std::size_t SliceFor(std::uint64_t sectionBytes, std::size_t slice) {
+// The staging slice for sections whose largest gives `sectionBytes` bytes: room for all of them
+// and for the batch of fields made room for ahead of the last ones, so a small result goes out
+// in one write; no more than `slice`. A small file's result then takes a few pages instead of a
+// megabyte that the allocator may hand back to the system and take again for every file.
+std::size_t SliceFor(std::uint64_t sectionBytes, std::size_t delimiterSize, std::size_t slice) {
+    const std::uint64_t batch = kFieldsPerRoom * (kWideCopy + delimiterSize);
     return static_cast<std::size_t>(
-        std::clamp<std::uint64_t>(sectionBytes + 2 * kWideCopy, kSmallestSlice, slice));
+        std::clamp<std::uint64_t>(sectionBytes + batch + 2 * kWideCopy, kSmallestSlice, slice));
 }
 
 // Memory a gather takes per kept line: what planning keeps (with room for its vectors to grow)
@@ -525,7 +527,7 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
     }
     return {size, std::make_unique<GatherPlan<Scan>>(
                       lines, std::move(sections), std::move(planned), std::move(offsets), delimiter,
-                      SliceFor(largestSection, memory.slice), threads)};
+                      SliceFor(largestSection, delimiter.size(), memory.slice), threads)};
 }
 
 template Planned PlanGather<PortableScan>(const TextLines&, const std::vector<Range>&,
