@@ -454,12 +454,15 @@ private:
     unsigned threads_;
 };
 
-// The staging slice for sections whose largest gives `sectionBytes` bytes: room for all of them
-// and for the batch of fields made room for ahead of the last ones, so a small result goes out
-// in one write; no more than `slice`. A small file's result then takes a few pages instead of a
-// megabyte that the allocator may hand back to the system and take again for every file.
-std::size_t SliceFor(std::uint64_t sectionBytes, std::size_t delimiterSize, std::size_t slice) {
-    const std::uint64_t batch = kFieldsPerRoom * (kWideCopy + delimiterSize);
+// The staging slice for sections whose largest gives `sectionBytes` bytes, out of `fields` fields
+// in all: room for those bytes and for the batch of fields made room for ahead of the last ones,
+// so a small result goes out in one write; no more than `slice`. A small file's result then
+// takes a few pages instead of a megabyte that the allocator may hand back to the system and
+// take again for every file.
+std::size_t SliceFor(std::uint64_t sectionBytes, std::uint64_t fields, std::size_t delimiterSize,
+                     std::size_t slice) {
+    const std::uint64_t batch =
+        std::min<std::uint64_t>(fields, kFieldsPerRoom) * (kWideCopy + delimiterSize);
     return static_cast<std::size_t>(
         std::clamp<std::uint64_t>(sectionBytes + batch + 2 * kWideCopy, kSmallestSlice, slice));
 }
@@ -527,7 +530,7 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
     }
     return {size, std::make_unique<GatherPlan<Scan>>(
                       lines, std::move(sections), std::move(planned), std::move(offsets), delimiter,
-                      SliceFor(largestSection, delimiter.size(), memory.slice), threads)};
+                      SliceFor(largestSection, fields, delimiter.size(), memory.slice), threads)};
 }
 
 template Planned PlanGather<PortableScan>(const TextLines&, const std::vector<Range>&,
