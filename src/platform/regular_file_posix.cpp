@@ -98,6 +98,7 @@ Replacement::Replacement(const std::string& path) : target_(path) {
         target_ = ResolveLink(path);
         exists = ::stat(target_.c_str(), &existing) == 0;
     }
+    replacing_ = exists;
     if (exists && !S_ISREG(existing.st_mode)) {
         throw Failure("Path/File access error");
     }
@@ -122,13 +123,15 @@ Replacement::~Replacement() {
 // writes find room as they go: tmpfs would zero memory only to overwrite it, and on other file
 // systems (copy-on-write, compressing, over the network) room taken ahead may cost more than it
 // saves or change how the file is stored. The room is taken a piece at a time with a chance to
-// yield between pieces (16 GiB take some 30 ms). A result of one page at most takes one block
-// either way, and taking it ahead only adds work: 20,000 results of 1 KB were written in 13%
+// yield between pieces (16 GiB take some 30 ms). A new file of one page at most takes one block
+// either way, and taking it ahead only adds work: 20,000 new results of 1 KB were written in 13%
 // less time without it, 2,000 of 4 KB in 20% less; from 8 KB on it pays or breaks even. A disk
-// too full for such a result fails its write instead, as promptly.
+// too full for such a result fails its write instead, as promptly. One that replaces a file
+// takes its room all the same: ext4 starts writing out a file whose room is still to be found
+// when it is renamed over another, which made each rename take twice as long.
 void Replacement::Reserve(std::uint64_t size, Pacer& pacer) {
     constexpr std::uint64_t kOnePage = 4096;
-    if (size <= kOnePage) {
+    if (size <= kOnePage && !replacing_) {
         return;
     }
     struct statfs system {};

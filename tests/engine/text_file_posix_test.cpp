@@ -218,18 +218,27 @@ TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenTheWriteFailsMidw
     EXPECT_EQ(ListNames(folder.Path()), "out.csv");
 }
 
-TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenASmallResultFindsNoRoom) {
-    // A result of one page is written without taking its room ahead; a larger one takes it.
-    for (const std::size_t size : {std::size_t{4000}, std::size_t{20000}}) {
-        TemporaryFolder folder;
-        const std::string target = folder / "out.csv";
-        WriteBytes(target, "the old result");
-        const std::string text(size, 'x');
-        const std::string failure =
-            WithRoomFor(1024, [&] { return FailureOf([&] { WriteTextFile(text, target); }); });
-        EXPECT_EQ(failure, "Disk full") << size;
-        EXPECT_EQ(ReadBytes(target), "the old result") << size;
-        EXPECT_EQ(ListNames(folder.Path()), "out.csv") << size;
+TEST(WriteTextFile, shouldKeepWhatWasThereAndLeaveNoTemporaryWhenASmallResultFindsNoRoom) {
+    // A new result of one page is written without taking its room ahead; a larger one, or one
+    // that replaces a file, takes it first.
+    for (const bool replacing : {false, true}) {
+        for (const std::size_t size : {std::size_t{4000}, std::size_t{20000}}) {
+            const std::string variant =
+                std::to_string(size) + (replacing ? " bytes over a file" : " bytes");
+            TemporaryFolder folder;
+            const std::string target = folder / "out.csv";
+            if (replacing) {
+                WriteBytes(target, "the old result");
+            }
+            const std::string text(size, 'x');
+            const std::string failure =
+                WithRoomFor(1024, [&] { return FailureOf([&] { WriteTextFile(text, target); }); });
+            EXPECT_EQ(failure, "Disk full") << variant;
+            EXPECT_EQ(ListNames(folder.Path()), replacing ? "out.csv" : "") << variant;
+            if (replacing) {
+                EXPECT_EQ(ReadBytes(target), "the old result") << variant;
+            }
+        }
     }
 }
 
