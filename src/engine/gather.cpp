@@ -574,6 +574,19 @@ private:
     unsigned threads_;
 };
 
+// The staging slice for sections whose largest gives `sectionBytes` bytes, out of `fields` fields
+// in all: room for those bytes and for the batch of fields made room for ahead of the last ones,
+// so a small result goes out in one write; no more than `slice`. A small file's result then
+// takes a few pages instead of a megabyte that the allocator may hand back to the system and
+// take again for every file.
+std::size_t SliceFor(std::uint64_t sectionBytes, std::uint64_t fields, std::size_t delimiterSize,
+                     std::size_t slice) {
+    const std::uint64_t batch =
+        std::min<std::uint64_t>(fields, kFieldsPerRoom) * (kWideCopy + delimiterSize);
+    return static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(sectionBytes + batch + 2 * kWideCopy, kSmallestSlice, slice));
+}
+
 // Memory a gather takes per kept line: what planning keeps (with room for its vectors to grow)
 // and a cursor per line in each thread that produces.
 std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
@@ -638,10 +651,16 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
     const TileBudget tiles{
         memory.budget > used ? std::min(kLargestTile, (memory.budget - used) / threads) : 0,
         static_cast<std::size_t>((fieldBytes + 2 * fields) / std::max<std::uint64_t>(fields, 1))};
-    return {fieldBytes + (fields - columns) * delimiter.size() + 2 * columns,
-            std::make_unique<GatherPlan<Scan>>(lines, std::move(sections), std::move(planned),
-                                               std::move(offsets), delimiter, memory.slice, tiles,
-                                               threads)};
+    const std::uint64_t size = fieldBytes + (fields - columns) * delimiter.size() + 2 * columns;
+    std::uint64_t largestSection = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        largestSection =
+            std::max(largestSection, (s + 1 < count ? offsets[s + 1] : size) - offsets[s]);
+    }
+    return {size,
+            std::make_unique<GatherPlan<Scan>>(
+                lines, std::move(sections), std::move(planned), std::move(offsets), delimiter,
+                SliceFor(largestSection, fields, delimiter.size(), memory.slice), tiles, threads)};
 }
 
 template Planned PlanGather<PortableScan>(const TextLines&, const std::vector<Range>&,

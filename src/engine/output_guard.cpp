@@ -8,7 +8,7 @@ void OutputGuard::AddListedFile(const std::string& path) {
     }
 }
 
-OutputVerdict OutputGuard::Check(const std::string& input, const std::string& output) const {
+OutputVerdict OutputGuard::Check(const std::string& input, const std::string& output) {
     const std::optional<FileIdentity> existing = IdentifyFile(output);
     if (!existing) {
         return {};
@@ -23,6 +23,7 @@ OutputVerdict OutputGuard::Check(const std::string& input, const std::string& ou
     if (const auto listed = listedPaths_.find(*existing); listed != listedPaths_.end()) {
         return {OutputConflict::ReplacesListedFile, listed->second};
     }
+    IdentifyRecordedResults();
     const auto earlier = inputOfResult_.find(*existing);
     if (earlier != inputOfResult_.end() && earlier->second != source) {
         return {OutputConflict::ReplacesEarlierResult, {}};
@@ -31,11 +32,20 @@ OutputVerdict OutputGuard::Check(const std::string& input, const std::string& ou
 }
 
 void OutputGuard::RecordResult(const std::string& input, const std::string& output) {
-    const std::optional<FileIdentity> source = IdentifyFile(input);
-    const std::optional<FileIdentity> result = IdentifyFile(output);
-    if (source && result) {
-        inputOfResult_[*result] = *source;
+    // Looking at both files costs two system calls per file; a run into an empty folder never
+    // needs the answer, so it waits for the first check that does.
+    unidentifiedResults_.emplace_back(input, output);
+}
+
+void OutputGuard::IdentifyRecordedResults() {
+    for (const auto& [input, output] : unidentifiedResults_) {
+        const std::optional<FileIdentity> source = IdentifyFile(input);
+        const std::optional<FileIdentity> result = IdentifyFile(output);
+        if (source && result) {
+            inputOfResult_[*result] = *source;
+        }
     }
+    unidentifiedResults_.clear();
 }
 
 }  // namespace tabulon

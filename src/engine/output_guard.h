@@ -6,6 +6,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_identity.h"
 
@@ -28,13 +30,19 @@ public:
     // Declares `path` a file of the run's list; a missing file is left out, since no result
     // can destroy it.
     void AddListedFile(const std::string& path);
-    OutputVerdict Check(const std::string& input, const std::string& output) const;
+    OutputVerdict Check(const std::string& input, const std::string& output);
     // Called once `output` holds the result of `input`.
     void RecordResult(const std::string& input, const std::string& output);
 
 private:
+    void IdentifyRecordedResults();
+
     std::map<FileIdentity, std::string> listedPaths_;  // the first path listed for each file
     std::map<FileIdentity, FileIdentity> inputOfResult_;
+    // Results not yet looked at, oldest first, as (input, output). A run writes only where a
+    // check found no file or a file it let be replaced, so until a check finds an output in
+    // place, nothing can have taken these paths from the files they name.
+    std::vector<std::pair<std::string, std::string>> unidentifiedResults_;
 };
 
 }  // namespace tabulon

@@ -78,6 +78,7 @@ private:
     std::string target_;
     std::string temporary_;
     NativeFile file_;
+    bool replacing_ = false;  // a file stands at the target
 };
 
 }  // namespace tabulon::file_access

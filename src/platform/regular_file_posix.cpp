@@ -20,14 +20,11 @@ bool NativeFile::Close() { return handle_ == kNone || ::close(Take()) == 0; }
 namespace file_access {
 namespace {
 
-std::string ResolveLink(const std::string& path) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-        return path;
-    }
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+// The file a symbolic link leads to; the link itself when it leads nowhere.
+std::string ResolveLink(const std::string& link) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(link.c_str(), nullptr),
                                                          &std::free);
-    return resolved ? std::string(resolved.get()) : path;
+    return resolved ? std::string(resolved.get()) : link;
 }
 
 // Returns the open descriptor; `created` receives the temporary file's path.
@@ -92,9 +89,16 @@ std::size_t WriteSomeAt(NativeFileHandle file, std::uint64_t offset, std::string
     }
 }
 
-Replacement::Replacement(const std::string& path) : target_(ResolveLink(path)) {
+Replacement::Replacement(const std::string& path) : target_(path) {
+    // One look at the path tells all unless it is a link: then what the link leads to is
+    // looked at too.
     struct stat existing {};
-    const bool exists = ::stat(target_.c_str(), &existing) == 0;
+    bool exists = ::lstat(path.c_str(), &existing) == 0;
+    if (exists && S_ISLNK(existing.st_mode)) {
+        target_ = ResolveLink(path);
+        exists = ::stat(target_.c_str(), &existing) == 0;
+    }
+    replacing_ = exists;
     if (exists && !S_ISREG(existing.st_mode)) {
         throw Failure("Path/File access error");
     }
@@ -119,8 +123,17 @@ Replacement::~Replacement() {
 // writes find room as they go: tmpfs would zero memory only to overwrite it, and on other file
 // systems (copy-on-write, compressing, over the network) room taken ahead may cost more than it
 // saves or change how the file is stored. The room is taken a piece at a time with a chance to
-// yield between pieces (16 GiB take some 30 ms).
+// yield between pieces (16 GiB take some 30 ms). A new file of one page at most takes one block
+// either way, and taking it ahead only adds work: 20,000 new results of 1 KB were written in 13%
+// less time without it, 2,000 of 4 KB in 20% less; from 8 KB on it pays or breaks even. A disk
+// too full for such a result fails its write instead, as promptly. One that replaces a file
+// takes its room all the same: ext4 starts writing out a file whose room is still to be found
+// when it is renamed over another, which made each rename take twice as long.
 void Replacement::Reserve(std::uint64_t size, Pacer& pacer) {
+    constexpr std::uint64_t kOnePage = 4096;
+    if (size <= kOnePage && !replacing_) {
+        return;
+    }
     struct statfs system {};
     if (::fstatfs(file_.Get(), &system) != 0 || system.f_type != EXT4_SUPER_MAGIC) {
         return;

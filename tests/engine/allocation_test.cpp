@@ -202,5 +202,55 @@ TEST(EngineAllocations, shouldStayWithinTheBudgetWhilePlanningAndWriting) {
     }
 }
 
+// Keeps what is written and counts the writes.
+class CountingSink : public ByteSink {
+public:
+    explicit CountingSink(std::size_t size) : bytes(size, '\0') {}
+    void WriteAt(std::uint64_t offset, std::string_view piece) override {
+        std::copy(piece.begin(), piece.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+        ++writes;
+    }
+
+    std::string bytes;
+    std::size_t writes = 0;
+};
+
+TEST(EngineAllocations, shouldStageASmallResultInNoMoreMemoryThanItNeedsAndWriteItAtOnce) {
+    // One and four kilobytes of fields of seven characters, as in a batch of many small files:
+    // staging sized for the default budget would take a megabyte for every one of them, and
+    // staging sized to the bytes alone would leave no room for the last fields.
+    for (const Shape& shape : {Shape{"1 KB", 16, 8}, Shape{"4 KB", 50, 10}}) {
+        std::string text;
+        for (std::size_t line = 0; line < shape.lines; ++line) {
+            for (std::size_t field = 0; field < shape.columns; ++field) {
+                text += std::to_string(1000000 + line * 100 + field);
+                text += field + 1 < shape.columns ? ',' : '\n';
+            }
+        }
+        const std::string expected = test::NaiveTranspose(text, ",");
+        const TextLines lines = TextLines::FromText(text);
+        for (const Strategy strategy : {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
+            const std::string variant = std::string(shape.what) + ", strategy " +
+                                        std::to_string(static_cast<int>(strategy));
+            Pacer pacer;
+            const TransposedText result =
+                detail::Transpose<FastScan>(lines, ",", strategy, pacer, {.threads = 1});
+            CountingSink sink(result.size());
+            held = 0;
+            peak = 0;
+            {
+                const Counting counted;
+                result.WriteTo(sink, pacer);
+            }
+            EXPECT_EQ(sink.bytes, expected) << variant;
+            EXPECT_LE(peak, std::size_t{64} << 10) << variant;
+            // A scatter stages each output line apart.
+            if (strategy != Strategy::Scatter) {
+                EXPECT_EQ(sink.writes, 1u) << variant;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tabulon

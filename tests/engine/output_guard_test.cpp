@@ -58,6 +58,28 @@ TEST_F(OutputGuardTest, shouldRefuseToReplaceTheResultOfAnotherInputOfTheSameNam
     EXPECT_EQ(guard_.Check(folder_ / "in/../in/x.csv", output_).conflict, OutputConflict::None);
 }
 
+TEST_F(OutputGuardTest, shouldKeepEveryResultOfARunIntoAnEmptyFolder) {
+    // Results recorded one after another with no check finding an output in between, as a run
+    // into an empty folder records them, each still guarded against its namesakes.
+    const std::string names[] = {"a.csv", "x.csv", "b.csv"};
+    for (const std::string& name : names) {
+        test::WriteBytes(folder_ / ("in/" + name), "a,b\n1,2\n");
+        test::WriteBytes(folder_ / ("in2/" + name), "c,d\n3,4\n");
+        EXPECT_EQ(guard_.Check(folder_ / ("in/" + name), folder_ / ("out/" + name)).conflict,
+                  OutputConflict::None);
+        test::WriteBytes(folder_ / ("out/" + name), "result of in/" + name);
+        guard_.RecordResult(folder_ / ("in/" + name), folder_ / ("out/" + name));
+    }
+    for (const std::string& name : names) {
+        EXPECT_EQ(guard_.Check(folder_ / ("in2/" + name), folder_ / ("out/" + name)).conflict,
+                  OutputConflict::ReplacesEarlierResult)
+            << name;
+        EXPECT_EQ(guard_.Check(folder_ / ("in/" + name), folder_ / ("out/" + name)).conflict,
+                  OutputConflict::None)
+            << name;
+    }
+}
+
 TEST_F(OutputGuardTest, shouldLeaveAMissingInputToTheReadThatWillFail) {
     test::WriteBytes(output_, "result of in/x.csv");
     guard_.RecordResult(input_, output_);

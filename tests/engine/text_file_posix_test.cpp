@@ -161,12 +161,12 @@ TEST(WriteTextFile, shouldRefuseAReadOnlyFolderOrFileAndLeaveThemAsTheyWere) {
     EXPECT_EQ(ReadBytes(readOnly), "keep me");
 }
 
-// Runs `body` in a child process whose files may grow to 64 KiB at most, as if the disk had no
-// more room, and returns what `body` returned there.
-std::string WithRoomFor64KiB(const std::function<std::string()>& body) {
+// Runs `body` in a child process whose files may grow to `room` bytes at most, as if the disk
+// had no more room, and returns what `body` returned there.
+std::string WithRoomFor(rlim_t room, const std::function<std::string()>& body) {
     return test::RunInChildProcess([&] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{rlim_t{64} * 1024, RLIM_INFINITY};
+        const rlimit limit{room, RLIM_INFINITY};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         return body();
     });
@@ -184,7 +184,7 @@ TEST(WriteTextFile, shouldFailBeforeProducingAnythingWhenTheDiskHasNoRoomForTheR
     }
     const std::string target = folder / "out.csv";
     WriteBytes(target, "the old result");
-    const std::string outcome = WithRoomFor64KiB([&] {
+    const std::string outcome = WithRoomFor(rlim_t{64} << 10, [&] {
         bool produced = false;
         Pacer pacer;
         const std::string failure = FailureOf([&] {
@@ -205,7 +205,7 @@ TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenTheWriteFailsMidw
     const std::string bigText(1 << 20, 'x');
     // Room is taken for the first 64 KiB only, so the writes past them fail partway, as they do
     // on a disk that takes no room ahead once it is full.
-    const std::string failure = WithRoomFor64KiB([&] {
+    const std::string failure = WithRoomFor(rlim_t{64} << 10, [&] {
         Pacer pacer;
         return FailureOf([&] {
             ReplaceFile(
@@ -216,6 +216,30 @@ TEST(WriteTextFile, shouldKeepTheOldFileAndLeaveNoTemporaryWhenTheWriteFailsMidw
     EXPECT_EQ(failure, "Disk full");
     EXPECT_EQ(ReadBytes(target), "the old result");
     EXPECT_EQ(ListNames(folder.Path()), "out.csv");
+}
+
+TEST(WriteTextFile, shouldKeepWhatWasThereAndLeaveNoTemporaryWhenASmallResultFindsNoRoom) {
+    // A new result of one page is written without taking its room ahead; a larger one, or one
+    // that replaces a file, takes it first.
+    for (const bool replacing : {false, true}) {
+        for (const std::size_t size : {std::size_t{4000}, std::size_t{20000}}) {
+            const std::string variant =
+                std::to_string(size) + (replacing ? " bytes over a file" : " bytes");
+            TemporaryFolder folder;
+            const std::string target = folder / "out.csv";
+            if (replacing) {
+                WriteBytes(target, "the old result");
+            }
+            const std::string text(size, 'x');
+            const std::string failure =
+                WithRoomFor(1024, [&] { return FailureOf([&] { WriteTextFile(text, target); }); });
+            EXPECT_EQ(failure, "Disk full") << variant;
+            EXPECT_EQ(ListNames(folder.Path()), replacing ? "out.csv" : "") << variant;
+            if (replacing) {
+                EXPECT_EQ(ReadBytes(target), "the old result") << variant;
+            }
+        }
+    }
 }
 
 TEST(ReadTextLines, shouldRefuseAFifoOrADeviceWithoutWaiting) {
