@@ -20,16 +20,9 @@ public:
     }
 
     void Write(const QString& key, const QString& value) override {
-        // First takes up what another copy of the program wrote meanwhile (a look at the file,
-        // no write), so that only a value the file does not hold yet costs a rewrite and a
-        // flush to the disk: starting up writes every restored value straight back.
+        settings_.setValue(KeyPath(key), value);
+        // Written through at once, so a crash right after a change keeps it.
         settings_.sync();
-        const QVariant stored = settings_.value(KeyPath(key));
-        if (stored.typeId() != QMetaType::QString || stored.toString() != value) {
-            settings_.setValue(KeyPath(key), value);
-            // Written through at once, so a crash right after a change keeps it.
-            settings_.sync();
-        }
         // The store holds the user's folders; nobody else needs to read it.
         QFile::setPermissions(settings_.fileName(), QFile::ReadOwner | QFile::WriteOwner);
     }

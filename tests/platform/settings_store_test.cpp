@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <optional>
 
-#include "platform/file_identity.h"
 #include "support/temporary_folder.h"
 
 namespace tabulon {
@@ -56,29 +54,6 @@ TEST_F(SettingsStoreTest, shouldWriteAtOnceUnderTheSectionIntoAFileOnlyTheUserCa
     ASSERT_EQ(::stat(QFile::encodeName(path_).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 #endif
-}
-
-// Which file holds the store: rewriting it puts a new file in the old one's place.
-std::optional<FileIdentity> StoreFile(const test::TemporaryFolder& folder) {
-    return IdentifyFile(folder / "Vantolske.ini");
-}
-
-TEST_F(SettingsStoreTest, shouldRewriteTheFileOnlyForAValueItDoesNotHoldYet) {
-    SettingsStore store(path_);
-    store.WriteSetting(QStringLiteral("Delimiter"), QStringLiteral("1"));
-    store.WriteSetting(QStringLiteral("Text2"), QString());
-    const std::optional<FileIdentity> written = StoreFile(folder_);
-    ASSERT_TRUE(written);
-    // Checked after each write: a file system may give a new file the number a replaced one
-    // had a moment before.
-    store.WriteSetting(QStringLiteral("Delimiter"), QStringLiteral("1"));
-    EXPECT_EQ(StoreFile(folder_), written);
-    store.WriteSetting(QStringLiteral("Text2"), QString());
-    EXPECT_EQ(StoreFile(folder_), written);
-    store.WriteSetting(QStringLiteral("Text2"), QStringLiteral("|"));
-    EXPECT_NE(StoreFile(folder_), written);
-    EXPECT_EQ(SettingsStore(path_).ReadSetting(QStringLiteral("Text2"), QString()),
-              QStringLiteral("|"));
 }
 
 TEST_F(SettingsStoreTest, shouldWriteAValueBackOverWhatAnotherStoreWroteMeanwhile) {
