@@ -20,8 +20,9 @@ if [ "$samples" = many ]; then
   for ((i = 0; i < files; i++)); do
     printf 'a%d,b,c\n1,2,3\n4,5,6\n' "$i" >"$work/bin/Samples/s$i.csv"
   done
-  # The program records every sample before its window shows: slow in the sanitizer build.
-  start_seconds=90
+  # The program records every sample before its window shows: slow in the sanitizer build,
+  # where writing the long record into the settings file took 45-95 s on a busy VM.
+  start_seconds=200
   # Past the first results, with most of the run still to come.
   under_way() { [ "$(find "$desktop" -name 's*.csv' | wc -l)" -ge 300 ]; }
 else
