@@ -5,7 +5,8 @@
 
 namespace tabulon {
 
-// Bytes of physical memory; 0 when the system does not say.
+// Bytes of physical memory; 0 when the system does not say. Asked of the system once, as every
+// conversion of a batch wants it.
 std::uint64_t PhysicalMemory();
 
 }  // namespace tabulon

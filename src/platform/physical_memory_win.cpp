@@ -5,9 +5,12 @@
 namespace tabulon {
 
 std::uint64_t PhysicalMemory() {
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof(status);
-    return ::GlobalMemoryStatusEx(&status) ? status.ullTotalPhys : 0;
+    static const std::uint64_t bytes = [] {
+        MEMORYSTATUSEX status{};
+        status.dwLength = sizeof(status);
+        return ::GlobalMemoryStatusEx(&status) ? std::uint64_t{status.ullTotalPhys} : 0;
+    }();
+    return bytes;
 }
 
 }  // namespace tabulon
