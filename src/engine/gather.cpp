@@ -35,14 +35,17 @@ constexpr std::size_t kLongestFetch = 1024;
 // holds.
 constexpr std::size_t kFieldsPerRoom = 1024;
 
-// A tile produces this many output lines together at most, about kTileOutput bytes in all, in
-// rooms that take at most kLargestTile of a thread's memory. Measured on square tables of 4,264
-// to 26,967 lines, one thread: 16 to 32 output lines at once took 0.3-0.35 of the time of one at
-// a time past 10,000 lines, and 0.7-0.8 at 4,264; about 3 MiB of output at once did best, as
-// 64 output lines or 6 MiB did worse.
+// A tile produces kTileColumns output lines together, or one per kLinesPerTileColumn lines it
+// reads when that is more, up to kMostTileColumns, in rooms that take at most kLargestTile of a
+// thread's memory. Past some ten thousand lines, each line a tile visits costs a TLB miss, so
+// more output lines at once read more of a line for each. Measured on square tables: 16 to 32
+// output lines at once took 0.3-0.35 of the time of one at a time past 10,000 lines, and 0.7-0.8
+// at 4,264, where 64 did worse; at 13,483 lines 124 took 1.13-1.33 times as long as 32, and at
+// 26,967 lines 67 took 0.63-0.69 of the time of 15, with one thread or two.
 constexpr std::size_t kTileColumns = 32;
-constexpr std::size_t kTileOutput = std::size_t{3} << 20;
-constexpr std::size_t kLargestTile = std::size_t{16} << 20;
+constexpr std::size_t kMostTileColumns = 128;
+constexpr std::size_t kLinesPerTileColumn = 400;
+constexpr std::size_t kLargestTile = std::size_t{32} << 20;
 
 template <class Separator>
 std::size_t FieldsPerRoom(const Separator& separator, std::size_t capacity) {
@@ -483,8 +486,7 @@ private:
         Tile(std::size_t lines, TileBudget budget, std::size_t fieldRoom)
             : lineRoom(lines * fieldRoom + 2),
               fetch(budget.inputPerField),
-              columns(std::min(kTileColumns, kTileOutput / std::max<std::size_t>(
-                                                               lines * budget.inputPerField, 1))) {
+              columns(std::clamp(lines / kLinesPerTileColumn, kTileColumns, kMostTileColumns)) {
             const std::size_t kept = lines * sizeof(LineCursor<Scan>);
             columns =
                 std::min(columns, budget.memory > kept ? (budget.memory - kept) / lineRoom : 0);
@@ -516,8 +518,8 @@ private:
     static bool EmitTile(std::vector<LineCursor<Scan>>& lines, std::size_t count,
                          const Separator delimiter, Tile& tile, Staging& staging, ByteSink& sink) {
         tile.saved.assign(lines.begin(), lines.end());
-        std::array<char*, kTileColumns> to{};
-        std::array<char*, kTileColumns> ends{};
+        std::array<char*, kMostTileColumns> to{};
+        std::array<char*, kMostTileColumns> ends{};
         for (std::size_t k = 0; k < count; ++k) {
             to[k] = tile.Room(k);
             ends[k] = to[k] + tile.lineRoom - 2;
@@ -550,8 +552,8 @@ private:
     // no room left.
     template <class Separator>
     static bool AppendTileFields(LineCursor<Scan>& line, std::size_t count,
-                                 const Separator delimiter, std::array<char*, kTileColumns>& to,
-                                 const std::array<char*, kTileColumns>& ends) {
+                                 const Separator delimiter, std::array<char*, kMostTileColumns>& to,
+                                 const std::array<char*, kMostTileColumns>& ends) {
         for (std::size_t k = 0; k < count; ++k) {
             const std::string_view field = line.template NextField<false>();
             if (SizeOf(delimiter) + std::max(field.size(), kWideCopy) > Distance(to[k], ends[k]))

@@ -262,26 +262,28 @@ TEST(TransposeTiles, shouldGatherManyOutputLinesAtOnceExactlyAsOneAtATime) {
     // Enough lines that gather takes the next fields of each line together, into output lines
     // held apart until all are whole. Long fields outgrow the room an output line was given,
     // in one column or in all, so the tile starts again smaller; lines that end early end a
-    // tile short of its width.
+    // tile short of its width. Past some ten thousand lines a tile holds more output lines.
     struct Case {
         const char* what;
+        std::size_t lines;
+        std::size_t columns;
         std::size_t longColumn;  // fields of 40 bytes in this column; kAll: every column
         bool ragged;
     };
     constexpr std::size_t kNone = 1000;
     constexpr std::size_t kAll = 1001;
-    const Case cases[] = {{"short fields", kNone, false},
-                          {"one column of long fields", 37, false},
-                          {"long fields only", kAll, false},
-                          {"ragged", kNone, true},
-                          {"ragged, one column of long fields", 5, true}};
-    constexpr std::size_t kLines = 800;
-    constexpr std::size_t kColumns = 60;
+    const Case cases[] = {{"short fields", 800, 60, kNone, false},
+                          {"one column of long fields", 800, 60, 37, false},
+                          {"long fields only", 800, 60, kAll, false},
+                          {"ragged", 800, 60, kNone, true},
+                          {"ragged, one column of long fields", 800, 60, 5, true},
+                          {"many lines", 13600, 36, kNone, false},
+                          {"many lines, one column of long fields", 13600, 36, 20, false}};
     for (const Case& shape : cases) {
         std::string text;
-        for (std::size_t line = 0; line < kLines; ++line) {
+        for (std::size_t line = 0; line < shape.lines; ++line) {
             const std::size_t fields =
-                shape.ragged && line % 5 == 3 ? 1 + (line * 13) % kColumns : kColumns;
+                shape.ragged && line % 5 == 3 ? 1 + (line * 13) % shape.columns : shape.columns;
             for (std::size_t field = 0; field < fields; ++field) {
                 if (field != 0) {
                     text += ',';
