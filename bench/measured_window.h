@@ -1,5 +1,7 @@
-// The real main window for the window benchmarks: offscreen unless there is a display, over a
-// scratch settings file, with the measuring Desktop answering its boxes.
+// The real main window for the window benchmarks: offscreen unless there is a display, with the
+// measuring Desktop answering its boxes. Its settings file and program folder are those in the
+// folder WINDOW_HOME names, kept from run to run as a returning user's are (give it a Samples
+// folder, as an installed program has); without it, a scratch folder as at a first start.
 #pragma once
 
 #include <QApplication>
@@ -30,10 +32,16 @@ struct MeasuredWindow {
         return *form.findChild<Control*>(QLatin1String(name));
     }
 
+    static QString Home(const QTemporaryDir& scratch) {
+        const char* const home = std::getenv("WINDOW_HOME");
+        return home != nullptr ? QString::fromLocal8Bit(home) : scratch.path();
+    }
+
     QTemporaryDir scratch;
-    tabulon::SettingsStore settings{scratch.filePath(QStringLiteral("settings.ini"))};
+    QString home = Home(scratch);
+    tabulon::SettingsStore settings{home + QStringLiteral("/settings.ini")};
     MeasuringDesktop desktop;
-    tabulon::Form1 form{{desktop, settings, scratch.path(), QString()}};
+    tabulon::Form1 form{{desktop, settings, home, QString()}};
 };
 
 }  // namespace bench
