@@ -40,8 +40,9 @@ constexpr std::size_t kFieldsPerRoom = 1024;
 // thread's memory. Past some ten thousand lines, each line a tile visits costs a TLB miss, so
 // more output lines at once read more of a line for each. Measured on square tables: 16 to 32
 // output lines at once took 0.3-0.35 of the time of one at a time past 10,000 lines, and 0.7-0.8
-// at 4,264, where 64 did worse; at 13,483 lines 124 took 1.13-1.33 times as long as 32, and at
-// 26,967 lines 67 took 0.63-0.69 of the time of 15, with one thread or two.
+// at 4,264; 128 took 1.23 times as long as 32 at 4,264 lines and 124 took 1.13-1.33 times as
+// long at 13,483, while at 26,967 lines 67 took 0.63-0.69 of the time of 15, with one thread
+// or two.
 constexpr std::size_t kTileColumns = 32;
 constexpr std::size_t kMostTileColumns = 128;
 constexpr std::size_t kLinesPerTileColumn = 400;
