@@ -35,15 +35,15 @@ constexpr std::size_t kLongestFetch = 1024;
 // holds.
 constexpr std::size_t kFieldsPerRoom = 1024;
 
-// A tile produces kTileColumns output lines together, or one per kLinesPerTileColumn lines it
-// reads when that is more, up to kMostTileColumns, in rooms that take at most kLargestTile of a
-// thread's memory. Past some ten thousand lines, each line a tile visits costs a TLB miss, so
+// A tile produces kFewestTileColumns output lines together, or one per kLinesPerTileColumn lines
+// it reads when that is more, up to kMostTileColumns, in rooms that take at most kLargestTile of
+// a thread's memory. Past some ten thousand lines, each line a tile visits costs a TLB miss, so
 // more output lines at once read more of a line for each. Measured on square tables: 16 to 32
 // output lines at once took 0.3-0.35 of the time of one at a time past 10,000 lines, and 0.7-0.8
 // at 4,264; 128 took 1.23 times as long as 32 at 4,264 lines and 124 took 1.13-1.33 times as
 // long at 13,483, while at 26,967 lines 67 took 0.63-0.69 of the time of 15, with one thread
 // or two.
-constexpr std::size_t kTileColumns = 32;
+constexpr std::size_t kFewestTileColumns = 32;
 constexpr std::size_t kMostTileColumns = 128;
 constexpr std::size_t kLinesPerTileColumn = 400;
 constexpr std::size_t kLargestTile = std::size_t{32} << 20;
@@ -487,7 +487,8 @@ private:
         Tile(std::size_t lines, TileBudget budget, std::size_t fieldRoom)
             : lineRoom(lines * fieldRoom + 2),
               fetch(budget.inputPerField),
-              columns(std::clamp(lines / kLinesPerTileColumn, kTileColumns, kMostTileColumns)) {
+              columns(
+                  std::clamp(lines / kLinesPerTileColumn, kFewestTileColumns, kMostTileColumns)) {
             const std::size_t kept = lines * sizeof(LineCursor<Scan>);
             columns =
                 std::min(columns, budget.memory > kept ? (budget.memory - kept) / lineRoom : 0);
