@@ -55,13 +55,13 @@ std::string NextHop(const std::string& link, std::size_t length) {
 std::string FollowTrustedLinks(const std::string& path) {
     // Links that lead nowhere, or round in a loop, are replaced themselves: nothing is written
     // through them, so whoever made them does not matter.
-    struct stat end {};
-    if (::stat(path.c_str(), &end) != 0) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode) ||
+        ::stat(path.c_str(), &status) != 0) {
         return path;
     }
     std::string hop = path;
     for (int hops = 0; hops <= kMostHops; ++hops) {
-        struct stat status {};
         if (::lstat(hop.c_str(), &status) != 0) {
             return path;  // changed since: as if it led nowhere
         }

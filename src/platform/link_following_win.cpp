@@ -276,7 +276,9 @@ bool MayFollow(const std::string& path, HANDLE link, const TrustedAccounts& trus
 std::string FollowTrustedLinks(const std::string& path) {
     // Links that lead nowhere are replaced themselves: nothing is written through them, so
     // whoever made them does not matter.
-    if (!NativeFile(::CreateFileW(WidePath(path).c_str(), 0,
+    const DWORD first = ::GetFileAttributesW(WidePath(path).c_str());
+    if (first == INVALID_FILE_ATTRIBUTES || (first & FILE_ATTRIBUTE_REPARSE_POINT) == 0 ||
+        !NativeFile(::CreateFileW(WidePath(path).c_str(), 0,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr))
              .IsOpen()) {
