@@ -57,14 +57,14 @@ std::string TemporaryNameBeside(const std::string& target, unsigned long long pr
 class Replacement {
 public:
     // Checks that `path` is a regular file that may be written, or absent, and creates the new
-    // file beside it. A link is written through, as opening it for writing would, so the link
-    // itself survives.
+    // file beside it. A link is written through where FollowTrustedLinks follows it, so the link
+    // itself survives; links that lead nowhere are replaced.
     explicit Replacement(const std::string& path);
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
     ~Replacement();
 
-    // The file replaced, links resolved: what failures name.
+    // The file replaced, links followed: what failures name.
     const std::string& Target() const { return target_; }
     NativeFileHandle File() const { return file_.Get(); }
 

@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <utility>
 
 #include "platform/failure.h"
 #include "platform/file_access.h"
+#include "platform/link_following.h"
 
 namespace tabulon {
 
@@ -19,13 +18,6 @@ bool NativeFile::Close() { return handle_ == kNone || ::close(Take()) == 0; }
 
 namespace file_access {
 namespace {
-
-// The file a symbolic link leads to; the link itself when it leads nowhere.
-std::string ResolveLink(const std::string& link) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(link.c_str(), nullptr),
-                                                         &std::free);
-    return resolved ? std::string(resolved.get()) : link;
-}
 
 // Returns the open descriptor; `created` receives the temporary file's path.
 int CreateTemporaryBeside(const std::string& target, std::string& created) {
@@ -89,15 +81,10 @@ std::size_t WriteSomeAt(NativeFileHandle file, std::uint64_t offset, std::string
     }
 }
 
-Replacement::Replacement(const std::string& path) : target_(path) {
-    // One look at the path tells all unless it is a link: then what the link leads to is
-    // looked at too.
+Replacement::Replacement(const std::string& path) : target_(FollowTrustedLinks(path)) {
+    // The target is a link only when links lead nowhere from `path`, and then nothing is there.
     struct stat existing {};
-    bool exists = ::lstat(path.c_str(), &existing) == 0;
-    if (exists && S_ISLNK(existing.st_mode)) {
-        target_ = ResolveLink(path);
-        exists = ::stat(target_.c_str(), &existing) == 0;
-    }
+    const bool exists = ::stat(target_.c_str(), &existing) == 0;
     replacing_ = exists;
     if (exists && !S_ISREG(existing.st_mode)) {
         throw Failure("Path/File access error");

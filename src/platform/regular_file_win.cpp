@@ -5,6 +5,7 @@
 
 #include "platform/failure.h"
 #include "platform/file_access.h"
+#include "platform/link_following.h"
 #include "platform/wide_path.h"
 
 namespace tabulon {
@@ -21,29 +22,6 @@ namespace {
 bool IsFolder(const std::wstring& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// What a link leads to, so that it is replaced and not the link itself.
-std::string ResolveLink(const std::string& path) {
-    const std::wstring wide = WidePath(path);
-    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        return path;
-    }
-    const NativeFile file(
-        ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.IsOpen()) {
-        return path;
-    }
-    std::wstring resolved(::GetFinalPathNameByHandleW(file.Get(), nullptr, 0, 0), L'\0');
-    const DWORD length = ::GetFinalPathNameByHandleW(file.Get(), resolved.data(),
-                                                     static_cast<DWORD>(resolved.size()), 0);
-    if (length == 0 || length >= resolved.size()) {
-        return path;
-    }
-    resolved.resize(length);
-    return Utf8(resolved);
 }
 
 }  // namespace
@@ -95,7 +73,7 @@ std::size_t WriteSomeAt(NativeFileHandle file, std::uint64_t offset, std::string
     return put;
 }
 
-Replacement::Replacement(const std::string& path) : target_(ResolveLink(path)) {
+Replacement::Replacement(const std::string& path) : target_(FollowTrustedLinks(path)) {
     const std::wstring target = WidePath(target_);
     DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -306,6 +306,32 @@ TEST_F(ConversionRunTest, shouldPutASeparatorAfterAFolderTypedWithoutOne) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / "outsales.csv"));
 }
 
+#ifndef _WIN32
+// A link that someone else planted in a folder open to all sends no result elsewhere: the run
+// reports it, naming the link, and goes on with the next file.
+TEST_F(ConversionRunTest, shouldReportALinkPlantedInASharedOutputFolderAt172AndGoOn) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a link to another user";
+    }
+    ASSERT_EQ(::chmod(out_.c_str(), S_ISVTX | 0777), 0);
+    const std::string victim = MakeFile(folder_ / "elsewhere", "victim.txt", "keep me");
+    const std::string link = test::Below(out_, "a.csv");
+    ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::lchown(link.c_str(), kNobody, kNobody), 0);
+    ListFiles({MakeFile(in_, "a.csv", "a,b\n1,2\n"), MakeFile(in_, "b.csv", "c,d\n3,4\n")});
+    Convert();
+    const std::string refusal = link +
+                                " is a symbolic link in a folder others can write to, and neither "
+                                "you nor the folder's owner owns it.";
+    EXPECT_EQ(desktop_.Texts(), QStringList({Report("PushButton2_Click", 172, refusal.c_str()),
+                                             QStringLiteral("Done.")}));
+    EXPECT_EQ(ReadBytes(victim), "keep me");
+    EXPECT_EQ(ReadBytes(test::Below(out_, "b.csv")), "c,3\r\nd,4\r\n");
+    EXPECT_EQ(ListNames(out_), "a.csv b.csv");
+}
+#endif
+
 // A result never replaces its own input, however the folder is spelled.
 class OwnFolderCase : public ConversionRunTest,
                       public ::testing::WithParamInterface<const char*> {};

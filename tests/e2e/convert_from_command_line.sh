@@ -84,6 +84,23 @@ expect 1 "tabulon: $work/data/missing.csv: File not found
 tabulon: $work/data/b b.csv: Path/File access error" --output ../out missing.csv 'b b.csv' a.csv
 rmdir "$work/out/b b.csv"
 check_results , a.csv
+# A link that someone else planted in a folder open to all is not followed: the file fails,
+# naming the link, the file the link leads to is kept, and the next file is converted.
+if [ "$(id -u)" = 0 ]; then
+  mkdir -m 1777 "$work/shared"
+  printf 'keep me\n' >"$work/victim.txt"
+  ln -s ../victim.txt "$work/shared/a.csv"
+  chown -h 65534 "$work/shared/a.csv"
+  expect 1 "tabulon: $work/data/a.csv: $work/shared/a.csv is a symbolic link in a folder \
+others can write to, and neither you nor the folder's owner owns it." \
+    --output "$work/shared" a.csv 'b b.csv'
+  [ "$(cat "$work/victim.txt")" = "keep me" ] || fail "a planted link was written through"
+  [ -L "$work/shared/a.csv" ] || fail "the planted link was replaced"
+  [ "$(ls -A "$work/shared")" = "$(printf 'a.csv\nb b.csv')" ] ||
+    fail "the shared folder holds $(ls -A "$work/shared" | tr '\n' ' ')"
+else
+  echo "skipped the planted link: only root can give a link to another user" >&2
+fi
 # A name that does not decode is refused as given, and no file named with U+FFFD is read.
 expect 1 "tabulon: u\\xff.csv was left out, because its name is not valid in this system's \
 character encoding." --output ../out $'u\xff.csv'
