@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QFont>
-#include <QPalette>
 #include <QScreen>
 #include <utility>
 
+#include "app/appearance.h"
 #include "filelist/sample_files.h"
 
 namespace tabulon {
@@ -60,11 +60,8 @@ Form1::Form1(Services services, QWidget* parent)
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(TwipsToPixels(8040), TwipsToPixels(6525));
     setFont(ArialBold(9));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
     BuildControls();
+    PaintGround(*this, Qt::white, Qt::black);
     ApplyDesignedTabOrder();
     ConnectHandlers();
 }
