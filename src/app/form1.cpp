@@ -1,9 +1,12 @@
 #include "app/form1.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFont>
 #include <QScreen>
+#include <mutex>
 #include <utility>
 
 #include "app/appearance.h"
@@ -39,6 +42,14 @@ Control* Place(QWidget* parent, const char* name, Twips at, const QString& capti
     return control;
 }
 
+// Screen readers take a plain widget for a filler; this one is the application's window.
+QAccessibleInterface* AccessibleMainWindow(const QString& className, QObject* object) {
+    if (className == QLatin1String(Form1::staticMetaObject.className()) && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
 QFont ArialBold(double points) {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(points);
@@ -56,6 +67,8 @@ Form1::Form1(Services services, QWidget* parent)
       settings_(services.settings),
       programFolder_(std::move(services.programFolder)),
       webAddress_(std::move(services.webAddress)) {
+    static std::once_flag accessibleRoleKnown;
+    std::call_once(accessibleRoleKnown, [] { QAccessible::installFactory(AccessibleMainWindow); });
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(TwipsToPixels(8040), TwipsToPixels(6525));
