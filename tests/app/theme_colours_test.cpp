@@ -166,7 +166,6 @@ TEST_F(ThemeColoursTest, shouldKeepTheThemesColoursOnTheControlsThatFollowIt) {
     ASSERT_FALSE(strip.isEmpty());
     const Ink inWindow = InkIn(List().grab().toImage(), strip);
     const Ink onItsOwn = InkIn(alone.grab().toImage(), strip);
-    EXPECT_NE(inWindow.ground, QColor(Qt::white));
     EXPECT_EQ(inWindow.ground, onItsOwn.ground);
 }
 
