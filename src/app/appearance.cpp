@@ -34,8 +34,7 @@ bool IsDrawnOnGround(const QWidget& control) {
            qobject_cast<const QLabel*>(&control) != nullptr;
 }
 
-// A palette's roles pass down to every control inside; these two are the ground's. Only the
-// window fills its ground: the controls on it let it show through.
+// A palette's roles pass down to every control inside; these two are the ground's.
 void TakeGroundColours(QWidget& widget, const QPalette& colours) {
     QPalette palette = widget.palette();
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -105,6 +104,7 @@ void PaintGround(QWidget& window, const QColor& ground, const QColor& ink) {
     designed.setColor(QPalette::Window, ground);
     designed.setColor(QPalette::WindowText, ink);
     TakeGroundColours(window, designed);
+    // Only the window fills its ground: the controls on it let it show through.
     window.setAutoFillBackground(true);
     for (QWidget* child : window.findChildren<QWidget*>()) {
         if (IsDrawnOnGround(*child)) {
