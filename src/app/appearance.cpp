@@ -27,11 +27,22 @@ QByteArray ReadFileBytes(const QString& path) {
     return {bytes.data(), static_cast<qsizetype>(bytes.size())};
 }
 
-void PaintBackground(QWidget& widget, const QColor& colour) {
+bool IsDrawnOnGround(const QWidget& control) {
+    return qobject_cast<const QRadioButton*>(&control) != nullptr ||
+           qobject_cast<const QCheckBox*>(&control) != nullptr ||
+           qobject_cast<const QGroupBox*>(&control) != nullptr ||
+           qobject_cast<const QLabel*>(&control) != nullptr;
+}
+
+// A palette's roles pass down to every control inside; these two are the ground's.
+void TakeGroundColours(QWidget& widget, const QPalette& colours) {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colour);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText}) {
+            palette.setColor(group, role, colours.color(group, role));
+        }
+    }
     widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
 }
 
 int LittleEndian16(const QByteArray& bytes, qsizetype at) {
@@ -88,19 +99,28 @@ std::optional<QCursor> PointerFromBytes(const QByteArray& bytes) {
 
 }  // namespace
 
+void PaintGround(QWidget& window, const QColor& ground, const QColor& ink) {
+    QPalette designed = QApplication::palette();
+    designed.setColor(QPalette::Window, ground);
+    designed.setColor(QPalette::WindowText, ink);
+    TakeGroundColours(window, designed);
+    // Only the window fills its ground: the controls on it let it show through.
+    window.setAutoFillBackground(true);
+    for (QWidget* child : window.findChildren<QWidget*>()) {
+        if (IsDrawnOnGround(*child)) {
+            TakeGroundColours(*child, designed);
+        } else if (child->parentWidget() == &window || IsDrawnOnGround(*child->parentWidget())) {
+            TakeGroundColours(*child, QApplication::palette(child));
+        }
+    }
+}
+
 void ApplySkin(QWidget& window, const QString& skinFile) {
     if (!QFileInfo::exists(skinFile)) {
         return;
     }
-    const QColor face = QApplication::palette().color(QPalette::Button);
-    PaintBackground(window, face);
-    for (QWidget* child : window.findChildren<QWidget*>()) {
-        if (qobject_cast<QRadioButton*>(child) != nullptr ||
-            qobject_cast<QCheckBox*>(child) != nullptr ||
-            qobject_cast<QGroupBox*>(child) != nullptr || qobject_cast<QLabel*>(child) != nullptr) {
-            PaintBackground(*child, face);
-        }
-    }
+    const QPalette theme = QApplication::palette();
+    PaintGround(window, theme.color(QPalette::Button), theme.color(QPalette::ButtonText));
     const QByteArray sheet = ReadFileBytes(skinFile);
     if (sheet.trimmed().isEmpty()) {
         throw Failure("Invalid skin file");

@@ -2,6 +2,7 @@
 // pointer image.
 #pragma once
 
+#include <QColor>
 #include <QCursor>
 #include <QString>
 #include <QWidget>
@@ -9,9 +10,15 @@
 
 namespace tabulon {
 
-// Without a file at `skinFile` nothing changes. Otherwise the window, its frames, option
-// buttons, check boxes and labels take the button-face colour and the file's text becomes the
-// window's style sheet; an unreadable or empty file fails after the colours have changed.
+// The window's ground and everything drawn straight on it (frames, option buttons, check boxes,
+// labels) take `ground`, with `ink` for their text, whatever the desktop's theme. The controls
+// that draw a ground of their own (push buttons, the list, text boxes, the progress bar) keep the
+// theme's colours, so their text stays readable on them.
+void PaintGround(QWidget& window, const QColor& ground, const QColor& ink);
+
+// Without a file at `skinFile` nothing changes. Otherwise the ground takes the button-face colour
+// with the button text colour, and the file's text becomes the window's style sheet; an
+// unreadable or empty file fails after the colours have changed.
 void ApplySkin(QWidget& window, const QString& skinFile);
 
 // A pointer image from a .cur or .ico file. A cursor's click point is read from bytes 10 to 13

@@ -1,12 +1,16 @@
 #include "app/form1.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFont>
-#include <QPalette>
 #include <QScreen>
+#include <mutex>
 #include <utility>
 
+#include "app/appearance.h"
+#include "app/push_button.h"
 #include "filelist/sample_files.h"
 
 namespace tabulon {
@@ -15,6 +19,11 @@ namespace {
 const QString kListToolTip = QStringLiteral(
     "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
     "window to reveal full names.");
+// What the keyboard does, for those who do not see the list.
+const QString kListDescription =
+    kListToolTip + QStringLiteral(
+                       " Delete removes the selected item; Ctrl+Up and Ctrl+Down "
+                       "move it one place up or down.");
 
 // A control's place in twips, relative to its parent.
 struct Twips {
@@ -39,6 +48,14 @@ Control* Place(QWidget* parent, const char* name, Twips at, const QString& capti
     return control;
 }
 
+// Screen readers take a plain widget for a filler; this one is the application's window.
+QAccessibleInterface* AccessibleMainWindow(const QString& className, QObject* object) {
+    if (className == QLatin1String(Form1::staticMetaObject.className()) && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    }
+    return nullptr;
+}
+
 QFont ArialBold(double points) {
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(points);
@@ -56,15 +73,14 @@ Form1::Form1(Services services, QWidget* parent)
       settings_(services.settings),
       programFolder_(std::move(services.programFolder)),
       webAddress_(std::move(services.webAddress)) {
+    static std::once_flag accessibleRoleKnown;
+    std::call_once(accessibleRoleKnown, [] { QAccessible::installFactory(AccessibleMainWindow); });
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
     setFixedSize(TwipsToPixels(8040), TwipsToPixels(6525));
     setFont(ArialBold(9));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
     BuildControls();
+    PaintGround(*this, Qt::white, Qt::black);
     ApplyDesignedTabOrder();
     ConnectHandlers();
 }
@@ -73,7 +89,7 @@ void Form1::BuildControls() {
     listView1_ = Place<FileListView>(this, "ListView1", {120, 135, 7800, 2535}, {},
                                      QStringLiteral("Files to convert"));
     listView1_->setToolTip(kListToolTip);
-    listView1_->setAccessibleDescription(kListToolTip);
+    listView1_->setAccessibleDescription(kListDescription);
     listPointer_.emplace(*listView1_);
     reordering_.emplace(*listView1_);
 
@@ -93,25 +109,25 @@ void Form1::BuildControls() {
                                               QStringLiteral("Progress Bar"),
                                               QStringLiteral("Conversion progress"));
 
-    pushButton1_ = Place<QPushButton>(this, "PushButton1", {120, 2760, 3840, 405},
-                                      QStringLiteral("Add File(s)"));
-    pushButton4_ = Place<QPushButton>(this, "PushButton4", {4080, 2760, 3840, 405},
-                                      QStringLiteral("Add All File(s) In Folder"));
-    pushButton2_ = Place<QPushButton>(this, "PushButton2", {120, 5475, 7800, 405},
-                                      QStringLiteral("Start Converting"));
+    pushButton1_ = Place<PushButton>(this, "PushButton1", {120, 2760, 3840, 405},
+                                     QStringLiteral("Add File(s)"));
+    pushButton4_ = Place<PushButton>(this, "PushButton4", {4080, 2760, 3840, 405},
+                                     QStringLiteral("Add All File(s) In Folder"));
+    pushButton2_ = Place<PushButton>(this, "PushButton2", {120, 5475, 7800, 405},
+                                     QStringLiteral("Start Converting"));
 
     frame1_ = Place<QGroupBox>(this, "Frame1", {120, 4545, 7800, 810},
                                QStringLiteral("Save Results To This Folder"));
     text1_ = Place<QLineEdit>(frame1_, "Text1", {240, 300, 6620, 345}, {},
                               QStringLiteral("Output folder"));
     pushButton7_ =
-        Place<QPushButton>(frame1_, "PushButton7", {6960, 300, 600, 345}, QStringLiteral("..."),
-                           QStringLiteral("Browse for the output folder"));
+        Place<PushButton>(frame1_, "PushButton7", {6960, 300, 600, 345}, QStringLiteral("..."),
+                          QStringLiteral("Browse for the output folder"));
 
-    pushButton3_ = Place<QPushButton>(this, "PushButton3", {4080, 3270, 3840, 405},
-                                      QStringLiteral("Load Sample/Example Files"));
-    pushButton5_ = Place<QPushButton>(this, "PushButton5", {120, 3270, 3840, 405},
-                                      QStringLiteral("Clear List"));
+    pushButton3_ = Place<PushButton>(this, "PushButton3", {4080, 3270, 3840, 405},
+                                     QStringLiteral("Load Sample/Example Files"));
+    pushButton5_ = Place<PushButton>(this, "PushButton5", {120, 3270, 3840, 405},
+                                     QStringLiteral("Clear List"));
 
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setFont(ArialBold(11.25));
@@ -154,6 +170,7 @@ void Form1::ConnectHandlers() {
     connect(pushButton7_, &QPushButton::clicked, this, &Form1::PushButton7_Click);
     connect(listView1_, &FileListView::ListDoubleClicked, this, &Form1::ListView1_DblClick);
     connect(listView1_, &FileListView::DeleteKeyPressed, this, &Form1::ListView1_KeyDown);
+    connect(listView1_, &FileListView::MoveKeyPressed, this, &Form1::ListView1_MoveKeyDown);
     ConnectPointerHandlers();
     // Queued, so the drag source hears that the drop is done before the folders are walked.
     connect(listView1_, &FileListView::PathsDropped, this, &Form1::ListView1_OLEDragDrop,

@@ -92,6 +92,7 @@ private:
     void PushButton7_Click();
     void ListView1_DblClick();
     void ListView1_KeyDown();
+    void ListView1_MoveKeyDown(int step);
     void ListView1_MouseDown();
     void ListView1_ItemClick();
     void ListView1_MouseMove(QPoint at);

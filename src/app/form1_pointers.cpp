@@ -1,5 +1,6 @@
-// Reordering the list by dragging, and the pointer shapes over the window's controls. The
-// hourglass marks a run under way and is never replaced here; dragging reorders all the same.
+// Reordering the list by dragging or with the keys, and the pointer shapes over the window's
+// controls. The hourglass marks a run under way and is never replaced here; the list reorders
+// all the same.
 #include <QMouseEvent>
 
 #include "app/appearance.h"
@@ -56,6 +57,8 @@ void Form1::ListView1_ItemClick() {
 
 // The pointer shape over the list is set with every control's, in PointerMovedOver.
 void Form1::ListView1_MouseMove(QPoint at) { reordering_->PointerMoved(at); }
+
+void Form1::ListView1_MoveKeyDown(int step) { reordering_->MoveSelected(step); }
 
 void Form1::ListView1_MouseUp() {
     reordering_->ButtonReleased();

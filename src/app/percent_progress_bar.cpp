@@ -24,7 +24,14 @@ double PercentProgressBar::Percent() const {
     return static_cast<double>(value()) / kStepsPerPercent;
 }
 
-void PercentProgressBar::SetText(const QString& text) { setFormat(text); }
+void PercentProgressBar::SetText(const QString& text) {
+    setFormat(text);
+    // The text names the file under way: a screen reader reads it as the description, and
+    // hears of each change.
+    if (accessibleDescription() != text) {
+        setAccessibleDescription(text);
+    }
+}
 
 QString PercentProgressBar::text() const { return format(); }
 

@@ -1,5 +1,5 @@
 // A progress bar set as a real percentage, with a line of text drawn over it as given (no
-// "%p"-style placeholders, so a file name is shown as it is).
+// "%p"-style placeholders, so a file name is shown as it is) and offered to screen readers.
 #pragma once
 
 #include <QProgressBar>

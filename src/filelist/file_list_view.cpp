@@ -8,6 +8,8 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QToolTip>
 
 #include "filelist/dropped_paths.h"
@@ -116,7 +118,31 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
         Q_EMIT DeleteKeyPressed();
         return;
     }
+    const bool upOrDown = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+    if (upOrDown && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        event->accept();
+        Q_EMIT MoveKeyPressed(event->key() == Qt::Key_Up ? -1 : 1);
+        return;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+void FileListView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    // With entries the current one shows the focus; without any, the rows' area does.
+    if (hasFocus() && Count() == 0) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = viewport()->rect();
+        focus.backgroundColor = palette().color(QPalette::Base);
+        QPainter painter(viewport());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+}
+
+void FileListView::focusInEvent(QFocusEvent* event) {
+    QTreeView::focusInEvent(event);
+    viewport()->update();
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent* event) { WelcomeLocalPaths(*event); }
@@ -167,6 +193,7 @@ void FileListView::focusOutEvent(QFocusEvent* event) {
     // A message box or a menu that opens while the button is held takes the release too.
     ReleaseMissed();
     QTreeView::focusOutEvent(event);
+    viewport()->update();
 }
 
 void FileListView::ReleaseMissed() {

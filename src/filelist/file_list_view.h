@@ -1,6 +1,7 @@
 // The FileList as the window shows it: a one-column report-style list of paths whose items are
-// addressed from 1. It reports double-clicks anywhere on it, the Delete key and the mouse
-// button and pointer moves that drag entries; what they do is the window's decision.
+// addressed from 1. It reports double-clicks anywhere on it, the Delete key, the keys that move an
+// entry and the mouse button and pointer moves that drag entries; what they do is the window's
+// decision.
 #pragma once
 
 #include <QPoint>
@@ -44,6 +45,8 @@ Q_SIGNALS:
     void ListDoubleClicked();
     // The Delete key, with or without Shift, Ctrl or Alt.
     void DeleteKeyPressed();
+    // Ctrl+Up (`step` -1) or Ctrl+Down (`step` 1), on the keypad too.
+    void MoveKeyPressed(int step);
     // Any mouse button pressed anywhere on the list, before the list reacts to it.
     void MouseButtonPressed();
     // A press that landed on an item, after the list has selected it.
@@ -70,6 +73,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The list shows that it has the focus even while it is empty.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 

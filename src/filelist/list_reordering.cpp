@@ -29,16 +29,34 @@ void ListReordering::PointerMoved(QPoint at) {
     if (hitItem == 0 || dragItem == 0) {
         return;
     }
-    const QString dragText = list_.ItemText(dragItem);
-    const QString hitText = list_.ItemText(hitItem);
-    if (dragText == hitText) {
-        return;
+    if (TradePlaces(dragItem, hitItem)) {
+        ScrollNearEdge(inView.y(), hitItem);
     }
-    list_.SetItemText(dragItem, hitText);
-    list_.SetItemText(hitItem, dragText);
-    list_.SelectItem(hitItem);
-    dragItem_ = QPersistentModelIndex(list_.model()->index(hitItem - 1, 0));
-    ScrollNearEdge(inView.y(), hitItem);
+}
+
+void ListReordering::MoveSelected(int step) {
+    const int selected = list_.SelectedPosition();
+    const int neighbour = selected + step;
+    if (selected > 0 && neighbour >= 1 && neighbour <= list_.Count() &&
+        TradePlaces(selected, neighbour)) {
+        list_.EnsureVisible(neighbour);
+    }
+}
+
+bool ListReordering::TradePlaces(int from, int to) {
+    const QString fromText = list_.ItemText(from);
+    const QString toText = list_.ItemText(to);
+    if (fromText == toText) {
+        return false;
+    }
+    const bool dragged = DragItem() == from;
+    list_.SetItemText(from, toText);
+    list_.SetItemText(to, fromText);
+    list_.SelectItem(to);
+    if (dragged) {
+        dragItem_ = QPersistentModelIndex(list_.model()->index(to - 1, 0));
+    }
+    return true;
 }
 
 void ListReordering::ScrollNearEdge(int y, int hitItem) {

@@ -1,6 +1,7 @@
 // Reordering the FileList by dragging an entry with the mouse: the entry travels with the
 // pointer by exchanging texts with the entries it passes, and the list scrolls by one entry
-// when the pointer nears or passes the top or bottom edge of its visible area.
+// when the pointer nears or passes the top or bottom edge of its visible area. The keys move the
+// selected entry the same way, one place at a time.
 #pragma once
 
 #include <QPersistentModelIndex>
@@ -21,6 +22,9 @@ public:
     void EntryClicked();
     // The pointer moved to `at`, in the list's coordinates.
     void PointerMoved(QPoint at);
+    // Moves the selected entry one place up (`step` -1) or down (1), and the list to show it;
+    // at either end, or with nothing selected, nothing moves.
+    void MoveSelected(int step);
 
     bool DragActive() const { return dragActive_; }
     // The position of the entry that moves, 0 when there is none. The entry is followed while
@@ -28,6 +32,9 @@ public:
     int DragItem() const;
 
 private:
+    // The entry at `from` exchanges texts with the one at `to`, and the selection and a drag of
+    // it follow it there. Two entries of the same text never trade places.
+    bool TradePlaces(int from, int to);
     // `y` is the pointer's height on the rows in view.
     void ScrollNearEdge(int y, int hitItem);
 

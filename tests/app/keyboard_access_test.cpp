@@ -1,7 +1,9 @@
-// The window without a mouse: Tab through the controls in the designed order, Space on the push
-// buttons, and the names a screen reader announces.
+// The window without a mouse: Tab through the controls in the designed order, Space or Enter on
+// the push buttons, Ctrl and the arrow keys to reorder the list, and the names a screen reader
+// announces.
 #include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
@@ -67,18 +69,77 @@ TEST_F(KeyboardAccessTest, shouldMoveBetweenTheDelimiterOptionsWithTheArrowKeys)
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Option5"));
 }
 
-TEST_F(KeyboardAccessTest, shouldPressEveryPushButtonWithSpace) {
+struct PressKey {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+class PushButtonKeyCase : public KeyboardAccessTest,
+                          public ::testing::WithParamInterface<PressKey> {};
+
+TEST_P(PushButtonKeyCase, shouldPressEveryPushButtonWithTheKey) {
     for (const char* name : {"PushButton1", "PushButton2", "PushButton3", "PushButton4",
                              "PushButton5", "PushButton7"}) {
         SCOPED_TRACE(name);
         auto& button = Get<QPushButton>(name);
         QSignalSpy clicks(&button, &QPushButton::clicked);
         button.setFocus();
-        QTest::keyClick(&button, Qt::Key_Space);
+        QTest::keyClick(&button, GetParam().key, GetParam().modifiers);
         EXPECT_EQ(clicks.count(), 1);
     }
     EXPECT_TRUE(desktop_.Texts().contains(QStringLiteral("No files added.")));
     EXPECT_EQ(List().Count(), 0);  // loaded by PushButton3, cleared by PushButton5
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PushButtonKeyCase,
+                         ::testing::Values(PressKey{"Space", Qt::Key_Space, Qt::NoModifier},
+                                           PressKey{"Enter", Qt::Key_Return, Qt::NoModifier},
+                                           PressKey{"KeypadEnter", Qt::Key_Enter,
+                                                    Qt::KeypadModifier}),
+                         [](const auto& param) { return std::string(param.param.what); });
+
+TEST_F(KeyboardAccessTest, shouldPressAPushButtonOnceWhileEnterIsHeld) {
+    auto& button = Get<QPushButton>("PushButton5");
+    QSignalSpy clicks(&button, &QPushButton::clicked);
+    button.setFocus();
+    QTest::keyPress(&button, Qt::Key_Return);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&button, &repeat);
+    QTest::keyRelease(&button, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(KeyboardAccessTest, shouldMoveTheSelectedEntryWithCtrlAndTheArrowKeysDuringARunToo) {
+    SetOutputFolder(MakeFolder(folder_ / "out"));
+    const std::string in = MakeFolder(folder_ / "in");
+    ListFiles({MakeFile(in, "a.csv", "a,b\n1,2\n"), MakeFile(in, "b.csv", "c,d\n3,4\n"),
+               MakeFile(in, "c.csv", "e,f\n5,6\n")});
+    QStringList processed;
+    desktop_.onYield = [&] {
+        const QString shown = Get<PercentProgressBar>("ProgressBar1").text();
+        if (shown.startsWith(QStringLiteral("Processing: ")) && !processed.contains(shown)) {
+            processed.append(shown);
+        }
+        if (processed.size() == 1 && List().SelectedPosition() == 0) {
+            List().SelectItem(2);
+            QTest::keyClick(&List(), Qt::Key_Down, Qt::ControlModifier);
+        }
+    };
+    Click("PushButton2");
+    EXPECT_EQ(processed,
+              QStringList({QStringLiteral("Processing: a.csv"), QStringLiteral("Processing: c.csv"),
+                           QStringLiteral("Processing: b.csv")}));
+    QTest::keyClick(&List(), Qt::Key_Up, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(Listed(), QStringList({QString::fromStdString(test::Below(in, "a.csv")),
+                                     QString::fromStdString(test::Below(in, "b.csv")),
+                                     QString::fromStdString(test::Below(in, "c.csv"))}));
+    EXPECT_EQ(List().SelectedPosition(), 2);
+    // A screen reader tells how.
+    const QString told =
+        QAccessible::queryAccessibleInterface(&List())->text(QAccessible::Description);
+    EXPECT_TRUE(told.contains(QStringLiteral("Ctrl+Up"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("Ctrl+Down"))) << told.toStdString();
 }
 
 TEST_F(KeyboardAccessTest, shouldNameEveryControlForAScreenReader) {

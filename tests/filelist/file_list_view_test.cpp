@@ -8,6 +8,8 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -128,6 +130,56 @@ TEST_F(FileListViewTest, shouldReportTheDeleteKeyWithAnyModifiersAndNoOtherKey) 
     QTest::keyClick(&list_, Qt::Key_Down);
     EXPECT_EQ(list_.SelectedPosition(), 2);
     EXPECT_EQ(list_.Count(), 2);
+}
+
+// Tab brings the focus to the list and takes it on to a box beside it.
+class FocusedListTest : public ::testing::Test {
+protected:
+    FocusedListTest() {
+        list_->AddColumn(QStringLiteral("Text/CSV File(s)"));
+        list_->setGeometry(0, 0, 520, 169);
+        box_->setGeometry(0, 180, 100, 20);
+        window_.setTabOrder(box_, list_);
+        window_.resize(520, 210);
+        window_.show();
+        window_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window_));
+    }
+
+    QImage ListWithFocus() {
+        box_->setFocus();
+        QTest::keyClick(box_, Qt::Key_Tab);
+        EXPECT_TRUE(list_->hasFocus());
+        return list_->grab().toImage();
+    }
+    QImage ListWithoutFocus() {
+        QTest::keyClick(list_, Qt::Key_Tab);
+        EXPECT_TRUE(box_->hasFocus());
+        return list_->grab().toImage();
+    }
+
+    QWidget window_;
+    FileListView* list_ = new FileListView(&window_);
+    QLineEdit* box_ = new QLineEdit(&window_);
+};
+
+TEST_F(FocusedListTest, shouldShowTheFocusOnAnEmptyList) {
+    const QImage focused = ListWithFocus();
+    const QImage unfocused = ListWithoutFocus();
+    EXPECT_NE(focused, unfocused);
+}
+
+TEST_F(FocusedListTest, shouldShowTheFocusOnTheCurrentEntryAloneWhenThereAreEntries) {
+    list_->Append(QStringLiteral("/a.csv"));
+    const QImage focused = ListWithFocus();
+    EXPECT_EQ(list_->currentIndex().row(), 0);
+    // Below the entries the list looks the same as without the focus.
+    const QRect entry = list_->visualRect(list_->currentIndex());
+    const QRect below(list_->viewport()->mapTo(list_, entry.bottomLeft() + QPoint(0, 4)),
+                      QSize(entry.width(), 40));
+    const QImage unfocused = ListWithoutFocus();
+    EXPECT_EQ(focused.copy(below), unfocused.copy(below));
+    EXPECT_NE(focused, unfocused);
 }
 
 TEST_F(FileListViewTest, shouldReportADoubleClickOnAnItemAndBelowTheItems) {

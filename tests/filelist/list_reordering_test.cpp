@@ -1,4 +1,5 @@
-// Dragging entries of a real list offscreen with real mouse events on its viewport.
+// Reordering a real list offscreen: dragging with real mouse events on its viewport, and Ctrl with
+// the arrow keys.
 #include "filelist/list_reordering.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ protected:
                          [this](QPoint at) { reordering_.PointerMoved(at); });
         QObject::connect(&list_, &FileListView::MouseButtonReleased, &list_,
                          [this] { reordering_.ButtonReleased(); });
+        QObject::connect(&list_, &FileListView::MoveKeyPressed, &list_,
+                         [this](int step) { reordering_.MoveSelected(step); });
         list_.show();
     }
 
@@ -183,6 +186,60 @@ TEST_F(ListReorderingTest, shouldForgetTheDraggedEntryWhenTheListIsCleared) {
     EXPECT_EQ(Order(), QStringLiteral("abc"));
 }
 
+struct KeyMove {
+    const char* what;
+    const char* entries;  // one letter an entry
+    int selected;         // 0: none
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* order;
+    int selectedAfter;
+};
+
+class KeyMoveCase : public ListReorderingTest, public ::testing::WithParamInterface<KeyMove> {};
+
+TEST_P(KeyMoveCase, shouldMoveTheSelectedEntryOnePlaceWithCtrlAndAnArrowKey) {
+    const KeyMove& move = GetParam();
+    for (const QChar letter : QString::fromLatin1(move.entries)) {
+        list_.Append(QString(letter));
+    }
+    if (move.selected > 0) {
+        list_.SelectItem(move.selected);
+    }
+    QTest::keyClick(&list_, move.key, move.modifiers);
+    EXPECT_EQ(Order(), QLatin1String(move.order));
+    EXPECT_EQ(list_.SelectedPosition(), move.selectedAfter);
+    if (move.selectedAfter > 0) {
+        EXPECT_EQ(list_.currentIndex().row(), move.selectedAfter - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyMoveCase,
+    ::testing::Values(
+        KeyMove{"UpFromTheMiddle", "abcd", 3, Qt::Key_Up, Qt::ControlModifier, "acbd", 2},
+        KeyMove{"DownFromTheMiddle", "abcd", 2, Qt::Key_Down, Qt::ControlModifier, "acbd", 3},
+        KeyMove{"UpOnTheKeypad", "abcd", 2, Qt::Key_Up, Qt::ControlModifier | Qt::KeypadModifier,
+                "bacd", 1},
+        KeyMove{"UpFromTheTop", "abcd", 1, Qt::Key_Up, Qt::ControlModifier, "abcd", 1},
+        KeyMove{"DownFromTheBottom", "abcd", 4, Qt::Key_Down, Qt::ControlModifier, "abcd", 4},
+        KeyMove{"OntoTheSameText", "abbc", 2, Qt::Key_Down, Qt::ControlModifier, "abbc", 2},
+        KeyMove{"WithNothingSelected", "abcd", 0, Qt::Key_Down, Qt::ControlModifier, "abcd", 0},
+        KeyMove{"WithoutCtrlOnlyTheSelection", "abcd", 3, Qt::Key_Up, Qt::NoModifier, "abcd", 2},
+        KeyMove{"WithShiftTooOnlyTheSelection", "abcd", 3, Qt::Key_Up,
+                Qt::ControlModifier | Qt::ShiftModifier, "abcd", 2}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+TEST_F(ListReorderingTest, shouldCarryOnAMouseDragFromWhereTheKeysMovedTheEntry) {
+    Fill(4);
+    Press(Row(2));
+    QTest::keyClick(&list_, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(Order(), QStringLiteral("acbd"));
+    EXPECT_EQ(reordering_.DragItem(), 3);
+    MoveTo(Row(4));
+    EXPECT_EQ(Order(), QStringLiteral("acdb"));
+}
+
 // Forty entries, seven rows in view, the row below them cut off or not.
 class ListEdgeScrollingTest : public ListReorderingTest,
                               public ::testing::WithParamInterface<bool> {
@@ -289,6 +346,23 @@ TEST_P(ListEdgeScrollingTest, shouldNotScrollPastTheFirstOrTheLastEntry) {
     EXPECT_EQ(list_.ItemText(40), QStringLiteral("e38"));
     EXPECT_EQ(Scrolled(), bottom);
     Release(Row(40));
+}
+
+TEST_P(ListEdgeScrollingTest, shouldKeepAnEntryMovedByTheKeysInView) {
+    list_.SelectItem(1);
+    for (int step = 1; step < 40; ++step) {
+        QTest::keyClick(&list_, Qt::Key_Down, Qt::ControlModifier);
+        ASSERT_EQ(list_.ItemText(step + 1), QStringLiteral("a"));
+        ASSERT_TRUE(FullyVisible(step + 1)) << "at " << step + 1;
+    }
+    QTest::keyClick(&list_, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(list_.SelectedPosition(), 40);
+    for (int step = 40; step > 1; --step) {
+        QTest::keyClick(&list_, Qt::Key_Up, Qt::ControlModifier);
+        ASSERT_TRUE(FullyVisible(step - 1)) << "at " << step - 1;
+    }
+    EXPECT_EQ(Items(), original_);
+    EXPECT_EQ(Scrolled(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ListEdgeScrollingTest, ::testing::Bool(), [](const auto& param) {
