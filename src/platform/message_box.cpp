@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
+#include <QStyle>
 #include <algorithm>
 
 namespace tabulon {
@@ -15,6 +16,7 @@ MessageBox::MessageBox(Icon icon, const QString& title, const QString& text,
     setTextFormat(Qt::PlainText);
     label_->setObjectName(QStringLiteral("tabulon_message_label"));
     PutLabelInPlace();
+    FollowStyle();
 }
 
 void MessageBox::showEvent(QShowEvent* event) {
@@ -27,7 +29,14 @@ void MessageBox::changeEvent(QEvent* event) {
     QMessageBox::changeEvent(event);
     if (event->type() == QEvent::StyleChange) {
         PutLabelInPlace();
+        FollowStyle();
     }
+}
+
+void MessageBox::FollowStyle() {
+    const auto flags = Qt::TextInteractionFlags(
+        style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this));
+    label_->SetSelectable(flags.testFlag(Qt::TextSelectableByMouse));
 }
 
 void MessageBox::PutLabelInPlace() {

@@ -21,6 +21,8 @@ protected:
 private:
     // QMessageBox builds its layout anew around its own label when its icon or style changes.
     void PutLabelInPlace();
+    // As the style selects text in message boxes.
+    void FollowStyle();
     void ChooseLabelWidth();
 
     MessageLabel* label_;

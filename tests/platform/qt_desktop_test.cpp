@@ -7,10 +7,12 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -410,6 +412,40 @@ const MessageLayoutCase kMessageLayoutCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, QtDesktopMessageLayout, ::testing::ValuesIn(kMessageLayoutCases),
                          test::NameFromWhat());
+
+// Drags the mouse over a label from `from` to `to`, then copies with Ctrl+C.
+QString CopyDragged(QLabel& label, QPoint from, QPoint to) {
+    QGuiApplication::clipboard()->clear();
+    QTest::mousePress(&label, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&label, to);
+    QTest::mouseRelease(&label, Qt::LeftButton, {}, to);
+    QTest::keyClick(&label, Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
+}
+
+// Where the box's text is selectable, as Qt's style here has it, what is selected across the
+// lines of a long path copies as written.
+TEST_F(QtDesktopTest, shouldCopyTextSelectedAcrossTheLinesOfALongPathAsWritten) {
+    const QString text = QString::fromUtf8(kMessageLayoutCases[2].text) +
+                         QStringLiteral(" could not be read.\nPlease choose another file.");
+    QString all;
+    QString fromSecondLine;
+    QString expectedFromSecondLine;
+    const WhenOpen<QMessageBox> answer([&](QMessageBox& box) {
+        QLabel& label = ShownLabel(box);
+        const QList<ShownLine> lines = ShownLines(label);
+        const QPoint end(label.width() - 1, label.height() - 1);
+        all = CopyDragged(label, QPoint(1, 1), end);
+        const QTextLine second = label.findChild<QTextDocument*>()->begin().layout()->lineAt(1);
+        fromSecondLine =
+            CopyDragged(label, QPoint(1, static_cast<int>(second.y() + second.height() / 2)), end);
+        expectedFromSecondLine = text.sliced(lines.front().text.size());
+        box.accept();
+    });
+    desktop_.ShowMessage(text, {}, Desktop::Icon::None);
+    EXPECT_EQ(all.toStdString(), text.toStdString());
+    EXPECT_EQ(fromSecondLine.toStdString(), expectedFromSecondLine.toStdString());
+}
 
 // A box of ordinary text is as large as QMessageBox makes one by itself.
 TEST_F(QtDesktopTest, shouldSizeABoxOfOrdinaryTextAsQtDoes) {
