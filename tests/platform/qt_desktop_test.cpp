@@ -319,12 +319,12 @@ protected:
     QString Text() const { return QString::fromUtf8(GetParam().text); }
 
     // The text as the box holds it: Qt's labels break lines at line feeds only.
-    QString Shown() const {
+    QString Message() const {
         return Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     }
 
-    static void ExpectEveryCharacterInLinesThatFit(const Layout& layout, const QString& shown) {
-        EXPECT_EQ(TextOf(layout.lines).toStdString(), shown.toStdString());
+    static void ExpectEveryCharacterInLinesThatFit(const Layout& layout, const QString& message) {
+        EXPECT_EQ(TextOf(layout.lines).toStdString(), message.toStdString());
         EXPECT_TRUE(layout.labelInBox);
         EXPECT_TRUE(layout.boxOnScreen);
         const QFontMetricsF metrics(layout.font);
@@ -355,7 +355,7 @@ TEST_P(QtDesktopMessageLayout, shouldShowEveryCharacterOfAMessageBreakingNoWordT
         box.accept();
     });
     desktop_.ShowMessage(Text(), {}, Desktop::Icon::None);
-    ExpectEveryCharacterInLinesThatFit(layout, Shown());
+    ExpectEveryCharacterInLinesThatFit(layout, Message());
 }
 
 TEST_P(QtDesktopMessageLayout, shouldShowEveryCharacterOfAQuestionBreakingNoWordThatFits) {
@@ -365,7 +365,7 @@ TEST_P(QtDesktopMessageLayout, shouldShowEveryCharacterOfAQuestionBreakingNoWord
         box.accept();
     });
     desktop_.AskYesNo(Text(), {}, Desktop::Icon::Exclamation);
-    ExpectEveryCharacterInLinesThatFit(layout, Shown());
+    ExpectEveryCharacterInLinesThatFit(layout, Message());
 }
 
 TEST_P(QtDesktopMessageLayout, shouldGiveScreenReadersTheMessageAsWritten) {
@@ -375,8 +375,8 @@ TEST_P(QtDesktopMessageLayout, shouldGiveScreenReadersTheMessageAsWritten) {
         box.accept();
     });
     desktop_.ShowMessage(Text(), {}, Desktop::Icon::Exclamation);
-    EXPECT_EQ(layout.labelName.toStdString(), Shown().toStdString());
-    EXPECT_EQ(layout.boxValue.toStdString(), Shown().toStdString());
+    EXPECT_EQ(layout.labelName.toStdString(), Message().toStdString());
+    EXPECT_EQ(layout.boxValue.toStdString(), Message().toStdString());
     for (const QString& text : layout.accessibleTexts) {
         for (const QChar invisible : {QChar(0x2060), QChar(0x200B), QChar(QChar::LineSeparator)}) {
             EXPECT_FALSE(text.contains(invisible))
