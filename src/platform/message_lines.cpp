@@ -3,7 +3,6 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 namespace tabulon {
 namespace {
@@ -22,9 +21,9 @@ bool IsSeparator(QChar character) {
 }
 
 // The kind of break before each position of `paragraph`, its end included.
-std::vector<Break> BreaksOf(const QString& paragraph) {
+QList<Break> BreaksOf(const QString& paragraph) {
     const qsizetype size = paragraph.size();
-    std::vector<Break> breaks(size + 1, Break::None);
+    QList<Break> breaks(size + 1, Break::None);
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, paragraph);
     for (qsizetype at = graphemes.toNextBoundary(); at > 0 && at < size;
          at = graphemes.toNextBoundary()) {
@@ -104,7 +103,7 @@ private:
     }
 
     const QString& paragraph_;
-    const std::vector<Break> breaks_;
+    const QList<Break> breaks_;
     const QFontMetricsF& metrics_;
     const qreal width_;
 };
@@ -145,7 +144,7 @@ qreal WidestWordWidth(const QString& text, const QFontMetricsF& metrics) {
     qreal widest = 0;
     ForEachParagraph(text, [&](qsizetype from, qsizetype to) {
         const QString paragraph = text.sliced(from, to - from);
-        const std::vector<Break> breaks = BreaksOf(paragraph);
+        const QList<Break> breaks = BreaksOf(paragraph);
         qsizetype start = 0;
         for (qsizetype at = 1; at <= paragraph.size(); ++at) {
             if (breaks[at] == Break::Blank) {
