@@ -33,7 +33,7 @@ void MessageLabel::WrapAt(int width) {
 
 int MessageLabel::WidestWordWidth() const {
     return static_cast<int>(std::ceil(tabulon::WidestWordWidth(text(), QFontMetricsF(font())))) +
-           HorizontalMargins();
+           Chrome().width();
 }
 
 void MessageLabel::SetSelectable(bool selectable) {
@@ -55,9 +55,9 @@ QSize MessageLabel::minimumSizeHint() const {
     QTextDocument document;
     LayOut(document, QWIDGETSIZE_MAX);
     const QSizeF size = document.size();
-    const QMargins margins = contentsMargins();
-    return {static_cast<int>(std::ceil(size.width())) + HorizontalMargins(),
-            static_cast<int>(std::ceil(size.height())) + margins.top() + margins.bottom()};
+    return QSize(static_cast<int>(std::ceil(size.width())),
+                 static_cast<int>(std::ceil(size.height()))) +
+           Chrome();
 }
 
 QSize MessageLabel::sizeHint() const { return minimumSizeHint(); }
@@ -67,8 +67,7 @@ bool MessageLabel::hasHeightForWidth() const { return true; }
 int MessageLabel::heightForWidth(int width) const {
     QTextDocument document;
     LayOut(document, width);
-    const QMargins margins = contentsMargins();
-    return static_cast<int>(std::ceil(document.size().height())) + margins.top() + margins.bottom();
+    return static_cast<int>(std::ceil(document.size().height())) + Chrome().height();
 }
 
 void MessageLabel::paintEvent(QPaintEvent* /*event*/) {
@@ -175,7 +174,7 @@ void MessageLabel::contextMenuEvent(QContextMenuEvent* event) {
 QList<qsizetype> MessageLabel::LayOut(QTextDocument& document, int width) const {
     const QString& message = text();
     const QList<TextLine> lines =
-        BreakIntoLines(message, QFontMetricsF(font()), width - HorizontalMargins());
+        BreakIntoLines(message, QFontMetricsF(font()), width - Chrome().width());
     QString shown;
     shown.reserve(message.size() + lines.size());
     QList<qsizetype> breaks;
@@ -203,10 +202,7 @@ QList<qsizetype> MessageLabel::LayOut(QTextDocument& document, int width) const 
 
 void MessageLabel::LayOutShown() { shownBreaks_ = LayOut(*shown_, width()); }
 
-int MessageLabel::HorizontalMargins() const {
-    const QMargins margins = contentsMargins();
-    return margins.left() + margins.right();
-}
+QSize MessageLabel::Chrome() const { return size() - contentsRect().size(); }
 
 QPointF MessageLabel::TextOrigin() const {
     const QRect area = contentsRect();

@@ -44,7 +44,8 @@ private:
     // gives the places of the text before which a line break was put in.
     QList<qsizetype> LayOut(QTextDocument& document, int width) const;
     void LayOutShown();
-    int HorizontalMargins() const;
+    // The room its frame and margins take.
+    QSize Chrome() const;
     // Where the shown document starts: placed as a QLabel places its text, centred in its height
     // on whole pixels.
     QPointF TextOrigin() const;
