@@ -1,18 +1,15 @@
 #include "platform/qt_desktop.h"
 
-#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QInputDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRandomGenerator>
-#include <QTextBoundaryFinder>
 
+#include "platform/message_box.h"
 #include "platform/pacer.h"
 
 namespace tabulon {
@@ -23,54 +20,9 @@ QString WithLineFeeds(QString text) {
     return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
 }
 
-constexpr QChar kWordJoiner(0x2060);
-
-// Lines of a box break at blanks only: a word joiner goes wherever else a line could break, so a
-// path such as /tmp/a-b.csv is never split at its "/" or "-". A word wider than the box widens
-// the box instead.
-QString BreakingAtBlanksOnly(const QString& text) {
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    QString joined;
-    joined.reserve(text.size() + text.size() / 8);
-    qsizetype from = 0;
-    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size();
-         at = breaks.toNextBoundary()) {
-        joined.append(QStringView(text).sliced(from, at - from));
-        if (!text[at - 1].isSpace()) {
-            joined.append(kWordJoiner);
-        }
-        from = at;
-    }
-    joined.append(QStringView(text).sliced(from));
-    return joined;
-}
-
-QString MessageText(const QString& text) { return BreakingAtBlanksOnly(WithLineFeeds(text)); }
-
 QMessageBox::Icon BoxIcon(Desktop::Icon icon) {
     return icon == Desktop::Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon;
 }
-
-// Where a message box copies itself with Ctrl+C (Windows), the clipboard gets the text as
-// written, without the joiners that only steer the box's line breaks.
-class MessageBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (!event->matches(QKeySequence::Copy)) {
-            QMessageBox::keyPressEvent(event);
-            return;
-        }
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        const QString before = clipboard->text();
-        QMessageBox::keyPressEvent(event);
-        if (const QString copied = clipboard->text(); copied != before) {
-            clipboard->setText(QString(copied).remove(kWordJoiner));
-        }
-    }
-};
 
 }  // namespace
 
@@ -85,16 +37,13 @@ QString QtDesktop::BoxTitle(const QString& title) const {
 }
 
 void QtDesktop::ShowMessage(const QString& text, const QString& title, Icon icon) {
-    MessageBox box(BoxIcon(icon), BoxTitle(title), MessageText(text), QMessageBox::Ok, owner_);
-    // A path holding "<" is no markup.
-    box.setTextFormat(Qt::PlainText);
+    MessageBox box(BoxIcon(icon), BoxTitle(title), WithLineFeeds(text), QMessageBox::Ok, owner_);
     box.exec();
 }
 
 bool QtDesktop::AskYesNo(const QString& text, const QString& title, Icon icon) {
-    MessageBox box(BoxIcon(icon), BoxTitle(title), MessageText(text),
+    MessageBox box(BoxIcon(icon), BoxTitle(title), WithLineFeeds(text),
                    QMessageBox::Yes | QMessageBox::No, owner_);
-    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -14,7 +14,7 @@
 namespace tabulon {
 namespace {
 
-TEST(QtDesktopOnWindows, shouldCopyAMessageAsWrittenWithoutTheJoinersThatKeepPathsWhole) {
+TEST(QtDesktopOnWindows, shouldCopyAMessageAsWritten) {
     const QString text = QStringLiteral(
         "C:\\Data\\sales-2021.csv was not converted, because its result would replace it.");
     QtDesktop desktop;
