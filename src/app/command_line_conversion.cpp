@@ -84,7 +84,7 @@ int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool show
         console.Tell(delimiter.refusal);
         return kCannotStart;
     }
-    const QString folder = ArgumentText(line.outputFolder);
+    const QString folder = NativePath(ArgumentText(line.outputFolder));
     if (!IsNarrowText(folder) || !IsFolder(folder)) {
         console.Tell(EscapedNarrowBytes(line.outputFolder) +
                      QStringLiteral(": Folder does not exist."));

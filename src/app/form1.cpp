@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "filelist/sample_files.h"
+#include "platform/paths.h"
 
 namespace tabulon {
 namespace {
@@ -54,7 +55,8 @@ Form1::Form1(Services services, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       desktop_(services.desktop),
       settings_(services.settings),
-      programFolder_(std::move(services.programFolder)),
+      // Qt gives the program's folder with "/" on Windows too.
+      programFolder_(NativePath(services.programFolder)),
       webAddress_(std::move(services.webAddress)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));

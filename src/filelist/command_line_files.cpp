@@ -12,7 +12,7 @@ bool IsAbsolute(const QString& path, PathStyle style) {
     }
     // A drive letter with its separator, or a network path.
     const bool drive = path.size() >= 3 && path[0].isLetter() && path[1] == QLatin1Char(':') &&
-                       (path[2] == QLatin1Char('\\') || path[2] == QLatin1Char('/'));
+                       path[2] == QLatin1Char('\\');
     return drive || path.startsWith(QLatin1Char('\\'));
 }
 
@@ -25,12 +25,14 @@ NamedFiles CommandLineFiles(const QByteArrayList& arguments, const QString& work
         if (argument.isEmpty()) {
             continue;
         }
-        const QString text = ArgumentText(argument);
+        const QString text = NativePath(ArgumentText(argument), style);
         if (!IsNarrowText(text)) {
-            named.unreadableNames.append(EscapedNarrowBytes(argument));
+            named.unreadableNames.append(EscapedNarrowBytes(argument, style));
             continue;
         }
-        const QString path = IsAbsolute(text, style) ? text : JoinPath(workingFolder, text, style);
+        const QString path = IsAbsolute(text, style)
+                                 ? text
+                                 : JoinPath(NativePath(workingFolder, style), text, style);
         named.paths.append(WithoutDotParts(NormalizeSlashes(path, style), isPlainFolder, style));
     }
     return named;

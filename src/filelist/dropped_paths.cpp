@@ -1,6 +1,5 @@
 #include "filelist/dropped_paths.h"
 
-#include <QDir>
 #include <QUrl>
 
 #include "platform/narrow_code_page.h"
@@ -23,7 +22,7 @@ NamedFiles LocalFilePaths(const QMimeData& data) {
         // The decoded path shows bytes that are no text as U+FFFD; the encoded one keeps them.
         const QString path = url.toLocalFile();
         if (IsNarrowText(path)) {
-            named.paths.append(QDir::toNativeSeparators(path));
+            named.paths.append(NativePath(path));
         } else {
             named.unreadableNames.append(EscapedNarrowBytes(
                 QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
