@@ -83,7 +83,7 @@ int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool show
         console.Tell(delimiter.refusal);
         return kCannotStart;
     }
-    const QString folder = ArgumentText(line.outputFolder);
+    const QString folder = NativePath(ArgumentText(line.outputFolder));
     if (!DecodesCleanly(line.outputFolder) || !IsFolder(folder)) {
         console.Tell(EscapedNarrowBytes(line.outputFolder) +
                      QStringLiteral(": Folder does not exist."));

@@ -12,6 +12,7 @@
 #include "app/appearance.h"
 #include "app/push_button.h"
 #include "filelist/sample_files.h"
+#include "platform/paths.h"
 
 namespace tabulon {
 namespace {
@@ -71,7 +72,8 @@ Form1::Form1(Services services, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       desktop_(services.desktop),
       settings_(services.settings),
-      programFolder_(std::move(services.programFolder)),
+      // Qt gives the program's folder with "/" on Windows too.
+      programFolder_(NativePath(services.programFolder)),
       webAddress_(std::move(services.webAddress)) {
     static std::once_flag accessibleRoleKnown;
     std::call_once(accessibleRoleKnown, [] { QAccessible::installFactory(AccessibleMainWindow); });

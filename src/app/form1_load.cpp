@@ -54,7 +54,8 @@ void Form1::LoadInSteps(ErrorTrap& trap) {
     trap.Step(144, [this] {
         // Worked out before the store is read, so a failure shows on every start.
         const QString desktopFolder = DesktopFolderPath();
-        text1_->setText(settings_.ReadSetting(QStringLiteral("Output Folder"), desktopFolder));
+        text1_->setText(
+            NativePath(settings_.ReadSetting(QStringLiteral("Output Folder"), desktopFolder)));
     });
     trap.Step(146, [this] {
         text2_->setText(settings_.ReadSetting(QStringLiteral("Text2"), QStringLiteral("|")));

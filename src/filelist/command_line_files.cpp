@@ -12,8 +12,20 @@ bool IsAbsolute(const QString& path, PathStyle style) {
     }
     // A drive letter with its separator, or a network path.
     const bool drive = path.size() >= 3 && path[0].isLetter() && path[1] == QLatin1Char(':') &&
-                       (path[2] == QLatin1Char('\\') || path[2] == QLatin1Char('/'));
-    return drive || path.startsWith(QLatin1Char('\\'));
+                       path[2] == QLatin1Char('\\');
+    return drive || path.startsWith(QLatin1String(R"(\\)"));
+}
+
+// The path `name` names, from `workingFolder` as the system takes it.
+QString FromWorkingFolder(const QString& name, const QString& workingFolder, PathStyle style) {
+    if (IsAbsolute(name, style)) {
+        return name;
+    }
+    // On Windows "\data\x.csv" starts at the root of the working folder's drive or share.
+    if (name.startsWith(Separator(style))) {
+        return JoinPath(RootOf(workingFolder, style), name.mid(1), style);
+    }
+    return JoinPath(workingFolder, name, style);
 }
 
 }  // namespace
@@ -26,11 +38,11 @@ NamedFiles CommandLineFiles(const QByteArrayList& arguments, const QString& work
             continue;
         }
         if (!DecodesCleanly(argument)) {
-            named.unreadableNames.append(EscapedNarrowBytes(argument));
+            named.unreadableNames.append(EscapedNarrowBytes(argument, style));
             continue;
         }
-        const QString text = ArgumentText(argument);
-        const QString path = IsAbsolute(text, style) ? text : JoinPath(workingFolder, text, style);
+        const QString text = NativePath(ArgumentText(argument), style);
+        const QString path = FromWorkingFolder(text, NativePath(workingFolder, style), style);
         named.paths.append(WithoutDotParts(NormalizeSlashes(path, style), isPlainFolder, style));
     }
     return named;

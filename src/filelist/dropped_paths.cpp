@@ -1,6 +1,5 @@
 #include "filelist/dropped_paths.h"
 
-#include <QDir>
 #include <QUrl>
 
 #include "platform/narrow_code_page.h"
@@ -24,7 +23,7 @@ NamedFiles LocalFilePaths(const QMimeData& data) {
         const QByteArray bytes =
             QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
         if (DecodesCleanly(bytes)) {
-            named.paths.append(QDir::toNativeSeparators(url.toLocalFile()));
+            named.paths.append(NativePath(url.toLocalFile()));
         } else {
             named.unreadableNames.append(EscapedNarrowBytes(bytes));
         }

@@ -47,6 +47,8 @@ QString UnreadableNameRefusal(const QString& escapedName) {
         .arg(escapedName);
 }
 
+QString RootOf(const QString& path, PathStyle style) { return path.left(RootLength(path, style)); }
+
 QString NormalizeSlashes(const QString& path, PathStyle style) {
     const QChar separator = Separator(style);
     if (!path.startsWith(separator)) {
@@ -63,8 +65,8 @@ QString NormalizeSlashes(const QString& path, PathStyle style) {
 QString WithoutDotParts(const QString& path, const PlainFolderTest& isPlainFolder,
                         PathStyle style) {
     const QChar separator = Separator(style);
-    const qsizetype rootLength = RootLength(path, style);
-    const QString root = path.left(rootLength);
+    const QString root = RootOf(path, style);
+    const qsizetype rootLength = root.size();
     const QStringList parts = path.mid(rootLength).split(separator);
     QStringList kept;
     for (const QString& part : parts) {

@@ -25,6 +25,10 @@ QString UnreadableNameRefusal(const QString& escapedName);
 // a single one) and exactly one in the POSIX style, where network paths have no such form.
 QString NormalizeSlashes(const QString& path, PathStyle style = kNativePathStyle);
 
+// The root an absolute `path` starts with, with its separator: "/", "C:\", "\\server\share\".
+// Empty for a relative path.
+QString RootOf(const QString& path, PathStyle style = kNativePathStyle);
+
 // True when `path` names a folder that is no symbolic link.
 using PlainFolderTest = std::function<bool(const QString& path)>;
 

@@ -19,9 +19,15 @@ qsizetype SequenceLength(unsigned char lead) {
 
 // True for the decoded text of one cleanly decoded sequence that a person reads as it is.
 bool IsPlain(QStringView character) {
-    // Controls and the backslash are single UTF-16 units; characters beyond them may be pairs.
+    // Controls are single UTF-16 units; characters beyond them may be pairs.
     const char16_t code = character.front().unicode();
-    return code >= 0x20 && code != 0x7F && (code < 0x80 || code > 0x9F) && code != u'\\';
+    return code >= 0x20 && code != 0x7F && (code < 0x80 || code > 0x9F);
+}
+
+// True for a backslash that a reader would take for the start of an escape.
+bool ReadsAsEscape(QByteArrayView bytes, qsizetype at, PathStyle style) {
+    return style == PathStyle::Posix && bytes[at] == '\\' && at + 1 < bytes.size() &&
+           bytes[at + 1] == 'x';
 }
 
 }  // namespace
@@ -37,14 +43,14 @@ bool IsNarrowText(QStringView text) {
 
 bool DecodesCleanly(QByteArrayView bytes) { return bytes.isValidUtf8(); }
 
-QString EscapedNarrowBytes(QByteArrayView bytes) {
+QString EscapedNarrowBytes(QByteArrayView bytes, PathStyle style) {
     QString escaped;
     qsizetype at = 0;
     while (at < bytes.size()) {
         const qsizetype length = SequenceLength(static_cast<unsigned char>(bytes[at]));
         if (length > 0 && at + length <= bytes.size() && DecodesCleanly(bytes.sliced(at, length))) {
             const QString character = QString::fromUtf8(bytes.sliced(at, length));
-            if (IsPlain(character)) {
+            if (IsPlain(character) && !ReadsAsEscape(bytes, at, style)) {
                 escaped += character;
                 at += length;
                 continue;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "platform/paths.h"
+
 namespace tabulon {
 
 // `text` in the narrow code page.
@@ -25,8 +27,10 @@ bool IsNarrowText(QStringView text);
 bool DecodesCleanly(QByteArrayView bytes);
 
 // Bytes of a name as a person can read them whatever they hold: what decodes cleanly as UTF-8
-// stays as it is, and every other byte, a control byte and a backslash are written as \xHH. Names
-// travel as UTF-8 on Windows too, where the wide calls stand between them and the system.
-QString EscapedNarrowBytes(QByteArrayView bytes);
+// stays as it is, and every other byte and each control byte is written as \xHH. A backslash is
+// the Windows separator and stays; on POSIX, where it is a name's own character, one that would
+// start "\x" is written as \x5c, so that an escape reads one way. Names travel as UTF-8 on
+// Windows too, where the wide calls stand between them and the system.
+QString EscapedNarrowBytes(QByteArrayView bytes, PathStyle style = kNativePathStyle);
 
 }  // namespace tabulon

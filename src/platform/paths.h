@@ -14,7 +14,17 @@ inline constexpr PathStyle kNativePathStyle = PathStyle::Windows;
 inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
 #endif
 
+// The separator the style writes.
 QChar Separator(PathStyle style = kNativePathStyle);
+
+// True for a character the style reads as a separator: Windows takes "/" as well as "\"; on
+// POSIX "\" is an ordinary character of a name.
+bool IsSeparator(QChar character, PathStyle style = kNativePathStyle);
+
+// `path` as the style writes it: in the Windows style each "/" becomes "\", except in a path
+// that starts with \\?\, which the system takes exactly as written. POSIX paths stay as they are.
+// Every name from outside the program goes through it before it is listed or used.
+QString NativePath(const QString& path, PathStyle style = kNativePathStyle);
 
 // The text after the last separator; the whole text without one; empty when it ends with one.
 QString FileNameOf(const QString& path, PathStyle style = kNativePathStyle);

@@ -132,6 +132,39 @@ TEST(ProgramOnWindows, shouldConvertFilesNamedInAnyScriptOnTheCommandLine) {
     }
 }
 
+// Windows takes "/" for "\", and so does the program: a result lands in the output folder under
+// its own name, however the input was written, and nothing else there is replaced.
+TEST(ProgramOnWindows, shouldWriteEachResultUnderItsOwnNameWhateverSeparatorNamedTheInput) {
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("c7/in"));
+    QDir(folder.path()).mkdir(QStringLiteral("in"));
+    WriteFile(folder.filePath(QStringLiteral("in/ragged.csv")), "a,b\r\n1\r\n");
+    WriteFile(folder.filePath(QStringLiteral("in/grid.csv")), "a,b\r\n1,2\r\n");
+    WriteFile(folder.filePath(QStringLiteral("c7/in/ragged.csv")), "unrelated");
+    // QTemporaryDir names its folder as Qt does, with "/": "C:/.../in/grid.csv".
+    const QString grid = folder.filePath(QStringLiteral("in/grid.csv"));
+    ASSERT_TRUE(grid.contains(QLatin1Char('/')));
+    const Finished finished = RunWithPipes(
+        {QStringLiteral("--output"), QStringLiteral("c7"), QStringLiteral("in/ragged.csv"), grid},
+        folder.path());
+    EXPECT_EQ(finished.status, 0U) << finished.errors.toStdString();
+    EXPECT_EQ(finished.errors, QString());
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("c7/ragged.csv"))), "a,1\r\nb\r\n");
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("c7/grid.csv"))), "a,1\r\nb,2\r\n");
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("c7/in/ragged.csv"))), "unrelated");
+}
+
+TEST(ProgramOnWindows, shouldNameAMissingOutputFolderWithItsBackslashes) {
+    QTemporaryDir folder;
+    const QString missing =
+        QDir::toNativeSeparators(folder.filePath(QStringLiteral("nosuchfolder")));
+    const Finished finished =
+        RunWithPipes({QStringLiteral("--output"), missing, QStringLiteral("a.csv")}, folder.path());
+    EXPECT_EQ(finished.status, 2U);
+    EXPECT_EQ(finished.errors,
+              QStringLiteral("tabulon: %1: Folder does not exist.\r\n").arg(missing));
+}
+
 TEST(ProgramOnWindows, shouldTellOnTheCallersPipesWithTheExitStatus) {
     QTemporaryDir folder;
     const Finished help = RunWithPipes({QStringLiteral("--help")}, folder.path());

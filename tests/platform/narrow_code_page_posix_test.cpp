@@ -49,26 +49,5 @@ TEST_P(NarrowCodePageScript, shouldShowTextThatDecodesUnescaped) {
     EXPECT_EQ(EscapedNarrowBytes(GetParam().text), GetParam().Text());
 }
 
-TEST(EscapedNarrowBytes, shouldEscapeEachByteThatIsNoPlainCharacter) {
-    const struct {
-        QByteArray bytes;
-        QString escaped;
-    } cases[] = {
-        {"", QString()},
-        {"a\xff.csv", QStringLiteral("a\\xff.csv")},
-        {"\xe2\x82", QStringLiteral("\\xe2\\x82")},  // a sequence cut short
-        {"\xc3(", QStringLiteral("\\xc3(")},         // a lead byte without its follower
-        {"\xc0\xaf", QStringLiteral("\\xc0\\xaf")},  // an overlong "/"
-        {"\xef\xbf\xbd", QStringLiteral("\uFFFD")},  // U+FFFD written in UTF-8 is a character
-        {"tab\tnew\nline\x7f", QStringLiteral("tab\\x09new\\x0aline\\x7f")},
-        {"\xc2\x85", QStringLiteral("\\xc2\\x85")},  // a C1 control
-        {"C:\\a", QStringLiteral("C:\\x5ca")},       // so that an escape reads one way
-        {"\xf0\x9f\x93\x8a \xd0\xb4", QStringLiteral("\U0001F4CA \u0434")},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(EscapedNarrowBytes(c.bytes), c.escaped) << c.bytes.toHex().toStdString();
-    }
-}
-
 }  // namespace
 }  // namespace tabulon

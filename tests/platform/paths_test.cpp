@@ -29,7 +29,13 @@ const PathCase kPathCases[] = {
     {"network path", PathStyle::Windows, "\\\\server\\share\\x.txt", "x.txt"},
     {"windows folder with trailing separator", PathStyle::Windows, "D:\\out\\", ""},
     {"no separator", PathStyle::Windows, "sales.csv", "sales.csv"},
-    {"slash is no windows separator here", PathStyle::Windows, "a/b.csv", "a/b.csv"},
+    {"slash is a windows separator too", PathStyle::Windows, "in/ragged.csv", "ragged.csv"},
+    {"drive path with slashes", PathStyle::Windows, "C:/t/in/grid.csv", "grid.csv"},
+    {"slash after backslashes", PathStyle::Windows, "C:\\t\\in/x.csv", "x.csv"},
+    {"backslash after slashes", PathStyle::Windows, "C:/t/in\\x.csv", "x.csv"},
+    {"network path with slashes", PathStyle::Windows, "//server/share/a.csv", "a.csv"},
+    {"long path", PathStyle::Windows, "\\\\?\\C:\\long\\x.csv", "x.csv"},
+    {"windows folder with trailing slash", PathStyle::Windows, "D:\\out/", ""},
     {"posix path", PathStyle::Posix, "/home/ann/data/sales.csv", "sales.csv"},
     {"posix folder", PathStyle::Posix, "/home/ann/", ""},
     {"backslash is part of a posix name", PathStyle::Posix, "/tmp/a\\b.csv", "a\\b.csv"},
@@ -65,6 +71,11 @@ const FolderCase kTrailingCases[] = {
     {"drive folder", PathStyle::Windows, "D:\\out\\", "D:\\out"},
     {"drive root", PathStyle::Windows, "D:\\", "D:\\"},
     {"share", PathStyle::Windows, "\\\\server\\share\\", "\\\\server\\share"},
+    {"drive folder with slashes", PathStyle::Windows, "D:/out//", "D:/out"},
+    {"both separators", PathStyle::Windows, "D:\\out/\\", "D:\\out"},
+    {"drive root with a slash", PathStyle::Windows, "D:/", "D:/"},
+    {"slash ends a windows folder", PathStyle::Windows, "D:\\out/", "D:\\out"},
+    {"backslash is part of a posix name", PathStyle::Posix, "/tmp/a\\", "/tmp/a\\"},
     {"empty", PathStyle::Posix, "", ""},
 };
 
@@ -84,6 +95,10 @@ const FolderCase kFolderOfCases[] = {
     {"drive file", PathStyle::Windows, "C:\\Data\\a.csv", "C:\\Data"},
     {"drive root file", PathStyle::Windows, "C:\\a.csv", "C:\\"},
     {"share file", PathStyle::Windows, "\\\\server\\share\\a.csv", "\\\\server\\share"},
+    {"drive file with slashes", PathStyle::Windows, "C:/t/in/grid.csv", "C:/t/in"},
+    {"drive root file with a slash", PathStyle::Windows, "C:/a.csv", "C:/"},
+    {"file after a slash", PathStyle::Windows, "C:\\t\\in/x.csv", "C:\\t\\in"},
+    {"posix file with a backslash", PathStyle::Posix, "/t/in\\x.csv", "/t"},
     {"bare name", PathStyle::Posix, "a.csv", ""},
 };
 
@@ -100,7 +115,39 @@ TEST(JoinPath, shouldPutExactlyOneSeparatorBetweenFolderAndName) {
               QStringLiteral("/out/a.csv"));
     EXPECT_EQ(JoinPath(QStringLiteral("/"), QStringLiteral("a.csv"), PathStyle::Posix),
               QStringLiteral("/a.csv"));
+    EXPECT_EQ(JoinPath(QStringLiteral("D:/out/"), QStringLiteral("a.csv"), PathStyle::Windows),
+              QStringLiteral("D:/out/a.csv"));
+    EXPECT_EQ(JoinPath(QStringLiteral("/out\\"), QStringLiteral("a.csv"), PathStyle::Posix),
+              QStringLiteral("/out\\/a.csv"));
 }
+
+class NativePathCase : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(NativePathCase, shouldWriteEverySeparatorAsTheStyleDoes) {
+    EXPECT_EQ(NativePath(QString::fromUtf8(GetParam().input), GetParam().style),
+              QString::fromUtf8(GetParam().expected));
+}
+
+const FolderCase kNativePathCases[] = {
+    {"drive path", PathStyle::Windows, "C:/t/in/grid.csv", "C:\\t\\in\\grid.csv"},
+    {"relative path", PathStyle::Windows, "in/ragged.csv", "in\\ragged.csv"},
+    {"both separators", PathStyle::Windows, "C:\\t\\in/x.csv", "C:\\t\\in\\x.csv"},
+    {"a working folder from Qt", PathStyle::Windows, "C:/t\\in/x.csv", "C:\\t\\in\\x.csv"},
+    {"network path", PathStyle::Windows, "\\\\server\\share/a.csv", "\\\\server\\share\\a.csv"},
+    {"network path with slashes", PathStyle::Windows, "//server/share/a.csv",
+     "\\\\server\\share\\a.csv"},
+    {"native already", PathStyle::Windows, "D:\\data\\x.csv", "D:\\data\\x.csv"},
+    // The system takes such a path as written, so a "/" in it is no separator.
+    {"long path", PathStyle::Windows, "\\\\?\\C:\\long\\x.csv", "\\\\?\\C:\\long\\x.csv"},
+    {"long path with a slash", PathStyle::Windows, "\\\\?\\C:\\long/x.csv",
+     "\\\\?\\C:\\long/x.csv"},
+    {"empty", PathStyle::Windows, "", ""},
+    {"posix path", PathStyle::Posix, "/home/ann/a.csv", "/home/ann/a.csv"},
+    {"backslash in a posix name", PathStyle::Posix, "in\\x/a\\b.csv", "in\\x/a\\b.csv"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, NativePathCase, ::testing::ValuesIn(kNativePathCases),
+                         test::NameFromWhat());
 
 TEST(PathExists, shouldBeTrueExactlyWhenThePathCanBeLookedAt) {
     test::TemporaryFolder folder;

@@ -66,6 +66,24 @@ grep -qF 'missing.csv: File not found' console || fail "no failure told: $(cat c
 showed "status 1"
 [ "$(cat out/Ελληνικά.csv)" = "$(printf 'a,1\r\nb,2\r\n')" ] || fail "Ελληνικά.csv not converted"
 
+# "/" separates folders as "\" does: each result lands in the output folder under the input's
+# own name, never over an unrelated file below it, and a drive path written with "/" is found.
+mkdir -p in c7/in
+printf 'a,b\r\n1\r\n' >in/ragged.csv
+printf 'a,b\r\n1,2\r\n' >in/grid.csv
+printf 'unrelated' >c7/in/ragged.csv
+in_script tabulon --output c7 in/ragged.csv "Z:$work/in/grid.csv"
+showed "status 0"
+[ "$(cat c7/ragged.csv)" = "$(printf 'a,1\r\nb\r\n')" ] || fail "in/ragged.csv not converted"
+[ "$(cat c7/grid.csv)" = "$(printf 'a,1\r\nb,2\r\n')" ] || fail "Z:$work/in/grid.csv not converted"
+[ "$(cat c7/in/ragged.csv)" = unrelated ] || fail "c7\\in\\ragged.csv was replaced"
+
+# A folder is named as written, backslashes and all.
+missing="Z:${work//\//\\}\\nosuchfolder"
+in_script tabulon --output "$missing" in/grid.csv
+showed "tabulon: $missing: Folder does not exist."
+showed "status 2"
+
 at_prompt tabulon --bogus
 answered "tabulon: unrecognized option '--bogus'"
 answered "Usage: tabulon [OPTION]... [FILE]..."
