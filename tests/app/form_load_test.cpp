@@ -1,6 +1,7 @@
 // Start-up of the main window: look, sample record, web page and the restored choices.
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
@@ -159,10 +160,12 @@ TEST_F(FormLoadTest, shouldPutBackTheStoredFolderAndDelimiterText) {
     settings_->WriteSetting(QStringLiteral("Text2"), QStringLiteral(" ; "));
     settings_->WriteSetting(QStringLiteral("Delimiter"), QStringLiteral("3"));
     Start();
-    EXPECT_EQ(Get<QLineEdit>("Text1").text(), QStringLiteral("/srv/results/"));
+    // Windows takes "/" as a separator and shows the folder with its own.
+    EXPECT_EQ(Get<QLineEdit>("Text1").text(),
+              QDir::toNativeSeparators(QStringLiteral("/srv/results/")));
     EXPECT_EQ(Get<QLineEdit>("Text2").text(), QStringLiteral(" ; "));
     EXPECT_TRUE(Get<QLineEdit>("Text2").isEnabled());
-    EXPECT_EQ(Stored("Output Folder"), QStringLiteral("/srv/results/"));
+    EXPECT_EQ(Stored("Output Folder"), QDir::toNativeSeparators(QStringLiteral("/srv/results/")));
     EXPECT_EQ(Stored("Text2"), QStringLiteral(" ; "));
 }
 

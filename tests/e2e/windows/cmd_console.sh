@@ -73,7 +73,8 @@ printf 'a,b\r\n1\r\n' >in/ragged.csv
 printf 'a,b\r\n1,2\r\n' >in/grid.csv
 printf 'unrelated' >c7/in/ragged.csv
 in_script tabulon --output c7 in/ragged.csv "Z:$work/in/grid.csv"
-showed "status 0"
+# The progress line, erased at the end, leaves cmd's status on its line.
+grep -q 'status 0$' console || fail "cmd's status was not 0: $(cat console)"
 [ "$(cat c7/ragged.csv)" = "$(printf 'a,1\r\nb\r\n')" ] || fail "in/ragged.csv not converted"
 [ "$(cat c7/grid.csv)" = "$(printf 'a,1\r\nb,2\r\n')" ] || fail "Z:$work/in/grid.csv not converted"
 [ "$(cat c7/in/ragged.csv)" = unrelated ] || fail "c7\\in\\ragged.csv was replaced"
