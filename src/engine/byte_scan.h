@@ -137,4 +137,24 @@ using FastScan = Sse2Scan;
 using FastScan = PortableScan;
 #endif
 
+// A scanner for input whose fields end at `kSeparatorByte`: a constant, so the hot loops compare
+// with it as cheaply as with a comma.
+template <class Scan, char kSeparatorByte>
+struct CutAt : Scan {
+    static constexpr char kSeparator = kSeparatorByte;
+};
+
+// Calls INSTANTIATE(scan type) for every scanner cut at every input separator: the plans are
+// compiled for each.
+#define TABULON_EVERY_SEPARATOR(INSTANTIATE, Scan) \
+    INSTANTIATE(CutAt<Scan, ','>)                  \
+    INSTANTIATE(CutAt<Scan, ';'>) INSTANTIATE(CutAt<Scan, '\t'>) INSTANTIATE(CutAt<Scan, '|'>)
+#if defined(__SSE2__)
+#define TABULON_EVERY_CUT_SCAN(INSTANTIATE)            \
+    TABULON_EVERY_SEPARATOR(INSTANTIATE, PortableScan) \
+    TABULON_EVERY_SEPARATOR(INSTANTIATE, Sse2Scan)
+#else
+#define TABULON_EVERY_CUT_SCAN(INSTANTIATE) TABULON_EVERY_SEPARATOR(INSTANTIATE, PortableScan)
+#endif
+
 }  // namespace tabulon

@@ -73,7 +73,7 @@ public:
     // rather than at a comma. Every other field ends at the next comma, so it needs no check.
     template <bool kMayEnd>
     std::string_view NextField() {
-        const std::uint64_t commas = Scan::MatchesShort(next_, ',');
+        const std::uint64_t commas = Scan::MatchesShort(next_, Scan::kSeparator);
         const char* fieldEnd =
             commas != 0 ? next_ + LowestBit(commas) : FindFarComma(next_ + kShort);
         if constexpr (kMayEnd) {
@@ -108,14 +108,15 @@ private:
     [[gnu::noinline]] const char* FindFarComma(const char* from) {
         const char* block = AlignDown(from);
         std::uint64_t commas =
-            from < end_ ? Scan::Matches(block, ',') & ~LowBits(Distance(block, from)) : 0;
+            from < end_ ? Scan::Matches(block, Scan::kSeparator) & ~LowBits(Distance(block, from))
+                        : 0;
         while (commas == 0) {
             block += kBlock;
             if (block >= end_) {
                 next_ = std::min(next_, end_);
                 return end_;
             }
-            commas = Scan::Matches(block, ',');
+            commas = Scan::Matches(block, Scan::kSeparator);
         }
         return block + LowestBit(commas);
     }
@@ -208,7 +209,7 @@ private:
     // Counts the commas of [from, to), part of the line under way, noting the targets met.
     void CountCommas(const char* from, const char* to) {
         while (keptEnd_ == nullptr) {
-            const std::size_t count = Scan::Count(from, Distance(from, to), ',');
+            const std::size_t count = Scan::Count(from, Distance(from, to), Scan::kSeparator);
             if (commasSeen_ + count < targets_[nextTarget_]) {
                 commasSeen_ += count;
                 return;
@@ -226,7 +227,8 @@ private:
     // The comma of [from, to) that brings the count to the next target, which lies there.
     const char* FindTarget(const char* from, const char* to) {
         for (const char* block = from;; block += kBlock) {
-            std::uint64_t commas = WithinData(Scan::Matches(block, ','), Distance(block, to));
+            std::uint64_t commas =
+                WithinData(Scan::Matches(block, Scan::kSeparator), Distance(block, to));
             const std::size_t count = CountBits(commas);
             if (commasSeen_ + count < targets_[nextTarget_]) {
                 commasSeen_ += count;
@@ -667,12 +669,10 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
                 SliceFor(largestSection, fields, delimiter.size(), memory.slice), tiles, threads)};
 }
 
-template Planned PlanGather<PortableScan>(const TextLines&, const std::vector<Range>&,
-                                          std::string_view, std::size_t, GatherMemory, unsigned,
-                                          Pacer&);
-#if defined(__SSE2__)
-template Planned PlanGather<Sse2Scan>(const TextLines&, const std::vector<Range>&, std::string_view,
-                                      std::size_t, GatherMemory, unsigned, Pacer&);
-#endif
+#define TABULON_PLAN_GATHER(...)                                                          \
+    template Planned PlanGather<__VA_ARGS__>(const TextLines&, const std::vector<Range>&, \
+                                             std::string_view, std::size_t, GatherMemory, \
+                                             unsigned, Pacer&);
+TABULON_EVERY_CUT_SCAN(TABULON_PLAN_GATHER)
 
 }  // namespace tabulon::detail

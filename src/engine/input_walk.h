@@ -54,7 +54,7 @@ bool InPieces(const TextLines& lines, std::size_t begin, std::size_t end, Pacer&
     return true;
 }
 
-// The first line's end (its line feed, or the end of the text) and its number of commas.
+// The first line's end (its line feed, or the end of the text) and its number of separators.
 template <class Scan>
 std::pair<std::size_t, std::size_t> MeasureFirstLine(const TextLines& lines, Pacer& pacer) {
     const char* data = lines.Bytes().data();
@@ -66,8 +66,8 @@ std::pair<std::size_t, std::size_t> MeasureFirstLine(const TextLines& lines, Pac
             const std::uint64_t lineFeeds = WithinData(Scan::Matches(data + at, '\n'), to - at);
             const std::uint64_t before =
                 lineFeeds == 0 ? ~std::uint64_t{0} : LowBits(LowestBit(lineFeeds));
-            commas += static_cast<std::size_t>(
-                CountBits(WithinData(Scan::Matches(data + at, ','), to - at) & before));
+            commas += static_cast<std::size_t>(CountBits(
+                WithinData(Scan::Matches(data + at, Scan::kSeparator), to - at) & before));
             if (lineFeeds != 0) {
                 end = at + LowestBit(lineFeeds);
                 return false;
@@ -121,10 +121,10 @@ FieldWalk WalkPiece(const char* from, const char* to, ColumnWindow window, Field
     const std::size_t columns = window.count;
     for (const char* block = from; block < to; block += kBlock) {
         std::uint64_t separators =
-            WithinData(Scan::MatchesEither(block, ',', '\n'), Distance(block, to));
+            WithinData(Scan::MatchesEither(block, Scan::kSeparator, '\n'), Distance(block, to));
         for (; separators != 0; separators &= separators - 1) {
             const char* separator = block + LowestBit(separators);
-            if (*separator == ',') {
+            if (*separator == Scan::kSeparator) {
                 if (column < columns) {
                     onField(column, fieldStart, separator);
                 }

@@ -231,13 +231,10 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
                            budget - columns * shareBytes, threads, secondLine)};
 }
 
-template Planned PlanScatter<PortableScan>(const TextLines&, const std::vector<Range>&,
-                                           std::string_view, std::size_t, std::size_t, std::size_t,
-                                           unsigned, Pacer&);
-#if defined(__SSE2__)
-template Planned PlanScatter<Sse2Scan>(const TextLines&, const std::vector<Range>&,
-                                       std::string_view, std::size_t, std::size_t, std::size_t,
-                                       unsigned, Pacer&);
-#endif
+#define TABULON_PLAN_SCATTER(...)                                                          \
+    template Planned PlanScatter<__VA_ARGS__>(const TextLines&, const std::vector<Range>&, \
+                                              std::string_view, std::size_t, std::size_t,  \
+                                              std::size_t, unsigned, Pacer&);
+TABULON_EVERY_CUT_SCAN(TABULON_PLAN_SCATTER)
 
 }  // namespace tabulon::detail

@@ -55,11 +55,10 @@ private:
     std::string& text_;
 };
 
-}  // namespace
-
+// Transposes with fields cut where Scan::kSeparator stands.
 template <class Scan>
-TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Strategy strategy,
-                         Pacer& pacer, const EngineLimits& limits) {
+TransposedText TransposeCut(const TextLines& lines, std::string_view delimiter, Strategy strategy,
+                            Pacer& pacer, const EngineLimits& limits) {
     const auto [firstLineFeed, commas] = MeasureFirstLine<Scan>(lines, pacer);
     const std::string_view text = lines.Bytes();
     const std::size_t firstLineEnd =
@@ -103,11 +102,29 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
     return {planned.size, std::move(planned.plan), &lines};
 }
 
+}  // namespace
+
+template <class Scan>
+TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Strategy strategy,
+                         Pacer& pacer, const EngineLimits& limits, const ReadingOptions& reading) {
+    switch (reading.separator) {
+        case InputSeparator::Semicolon:
+            return TransposeCut<CutAt<Scan, ';'>>(lines, delimiter, strategy, pacer, limits);
+        case InputSeparator::Tab:
+            return TransposeCut<CutAt<Scan, '\t'>>(lines, delimiter, strategy, pacer, limits);
+        case InputSeparator::Pipe:
+            return TransposeCut<CutAt<Scan, '|'>>(lines, delimiter, strategy, pacer, limits);
+        case InputSeparator::Comma:
+            break;
+    }
+    return TransposeCut<CutAt<Scan, ','>>(lines, delimiter, strategy, pacer, limits);
+}
+
 template TransposedText Transpose<PortableScan>(const TextLines&, std::string_view, Strategy,
-                                                Pacer&, const EngineLimits&);
+                                                Pacer&, const EngineLimits&, const ReadingOptions&);
 #if defined(__SSE2__)
 template TransposedText Transpose<Sse2Scan>(const TextLines&, std::string_view, Strategy, Pacer&,
-                                            const EngineLimits&);
+                                            const EngineLimits&, const ReadingOptions&);
 #endif
 
 }  // namespace detail
@@ -137,11 +154,17 @@ std::string TransposedText::ToString() const {
     return text;
 }
 
+TransposedText TransposeLines(const TextLines& lines, const ReadingOptions& reading,
+                              std::string_view delimiter, const YieldFunction& yield,
+                              const EngineLimits& limits) {
+    Pacer pacer(yield);
+    return detail::Transpose<FastScan>(lines, delimiter, detail::Strategy::Automatic, pacer, limits,
+                                       reading);
+}
+
 TransposedText TransposeLines(const TextLines& lines, std::string_view delimiter,
                               const YieldFunction& yield, const EngineLimits& limits) {
-    Pacer pacer(yield);
-    return detail::Transpose<FastScan>(lines, delimiter, detail::Strategy::Automatic, pacer,
-                                       limits);
+    return TransposeLines(lines, ReadingOptions{}, delimiter, yield, limits);
 }
 
 }  // namespace tabulon

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reading_options.h"
 #include "engine/text_lines.h"
 #include "platform/byte_sink.h"
 #include "platform/pacer.h"
@@ -54,9 +55,14 @@ private:
     const TextLines* source_ = nullptr;
 };
 
-// Input fields are cut at every comma, with no quoting. The first line's field count fixes the
-// number of output lines; a line without field j adds nothing to output line j; fields are
-// joined with `delimiter` and every output line ends with CR LF. Linear in the input size.
+// Input fields are cut at every separator `reading` names, with no quoting. The first line's
+// field count fixes the number of output lines; a line without field j adds nothing to output
+// line j; fields are joined with `delimiter` and every output line ends with CR LF. Linear in the
+// input size.
+TransposedText TransposeLines(const TextLines& lines, const ReadingOptions& reading,
+                              std::string_view delimiter, const YieldFunction& yield = {},
+                              const EngineLimits& limits = {});
+// The same with the plain rules, cut at every comma.
 TransposedText TransposeLines(const TextLines& lines, std::string_view delimiter,
                               const YieldFunction& yield = {}, const EngineLimits& limits = {});
 

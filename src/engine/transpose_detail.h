@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/reading_options.h"
 #include "engine/text_lines.h"
 #include "engine/transpose.h"
 #include "platform/byte_sink.h"
@@ -34,6 +35,7 @@ struct Planned {
 
 template <class Scan>
 TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Strategy strategy,
-                         Pacer& pacer, const EngineLimits& limits = {});
+                         Pacer& pacer, const EngineLimits& limits = {},
+                         const ReadingOptions& reading = {});
 
 }  // namespace tabulon::detail

@@ -2,7 +2,8 @@
 // several and with a memory budget small enough to change the plan, and compares each result
 // with the naive reference. Input: one byte of options, the delimiter, then the text:
 //   options bits 0-1: threads (1, 2, 3, 5); bits 2-4: delimiter length; bit 5: small budgets,
-//   down to one that scatters a few output lines per pass
+//   down to one that scatters a few output lines per pass; bits 6-7: the input separator
+//   (comma, semicolon, tab, pipe)
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,11 +22,15 @@
 namespace {
 
 using tabulon::EngineLimits;
+using tabulon::InputSeparator;
 using tabulon::Pacer;
+using tabulon::ReadingOptions;
 using tabulon::TextLines;
 using tabulon::detail::Strategy;
 
 constexpr unsigned kThreadCounts[] = {1, 2, 3, 5};
+constexpr InputSeparator kSeparators[] = {InputSeparator::Comma, InputSeparator::Semicolon,
+                                          InputSeparator::Tab, InputSeparator::Pipe};
 
 void Expect(const std::string& result, const std::string& expected, const char* variant) {
     if (result != expected) {
@@ -35,25 +40,26 @@ void Expect(const std::string& result, const std::string& expected, const char* 
 }
 
 template <class Scan>
-void CheckStrategies(const TextLines& lines, const std::string& delimiter,
-                     const EngineLimits& limits, const std::string& expected, const char* scan) {
+void CheckStrategies(const TextLines& lines, const ReadingOptions& reading,
+                     const std::string& delimiter, const EngineLimits& limits,
+                     const std::string& expected, const char* scan) {
     for (const Strategy strategy : {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
         Pacer pacer;
-        Expect(
-            tabulon::detail::Transpose<Scan>(lines, delimiter, strategy, pacer, limits).ToString(),
-            expected, scan);
+        Expect(tabulon::detail::Transpose<Scan>(lines, delimiter, strategy, pacer, limits, reading)
+                   .ToString(),
+               expected, scan);
     }
 }
 
 // Writes through a sink that keeps slices waiting, so writing past a slice would spoil a kept
 // one. A shape that cannot be planned in the budget may only fail for want of memory.
-void ExpectWithinBudget(const TextLines& lines, const std::string& delimiter, Strategy strategy,
-                        const EngineLimits& limits, const std::string& expected,
-                        const char* variant) {
+void ExpectWithinBudget(const TextLines& lines, const ReadingOptions& reading,
+                        const std::string& delimiter, Strategy strategy, const EngineLimits& limits,
+                        const std::string& expected, const char* variant) {
     try {
         Pacer pacer;
         const tabulon::TransposedText result = tabulon::detail::Transpose<tabulon::FastScan>(
-            lines, delimiter, strategy, pacer, limits);
+            lines, delimiter, strategy, pacer, limits, reading);
         tabulon::test::OftenBusySink sink(result.size());
         result.WriteTo(sink, pacer);
         Expect(sink.bytes, expected, variant);
@@ -75,24 +81,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string delimiter(reinterpret_cast<const char*>(data) + 1, delimiterSize);
     const std::string text(reinterpret_cast<const char*>(data) + 1 + delimiterSize,
                            size - 1 - delimiterSize);
-    const std::string expected = tabulon::test::NaiveTranspose(text, delimiter);
+    const ReadingOptions reading{.separator = kSeparators[(options >> 6) & 3]};
+    const std::string expected =
+        tabulon::test::NaiveTranspose(text, delimiter, SeparatorByte(reading.separator));
     const TextLines lines = TextLines::FromText(text);
     const EngineLimits limits{.threads = kThreadCounts[options & 3]};
-    CheckStrategies<tabulon::PortableScan>(lines, delimiter, limits, expected, "portable scan");
-    CheckStrategies<tabulon::FastScan>(lines, delimiter, limits, expected, "fast scan");
+    CheckStrategies<tabulon::PortableScan>(lines, reading, delimiter, limits, expected,
+                                           "portable scan");
+    CheckStrategies<tabulon::FastScan>(lines, reading, delimiter, limits, expected, "fast scan");
     if ((options & 32) != 0) {
         // Gather may keep no line at all and scatter stages with fewer threads.
-        Expect(tabulon::TransposeLines(lines, delimiter, {},
+        Expect(tabulon::TransposeLines(lines, reading, delimiter, {},
                                        {.memoryBudget = 1 << 20, .threads = limits.threads})
                    .ToString(),
                expected, "small budget");
         // Slices of a few kilobytes, which one output line may overrun many times.
-        ExpectWithinBudget(lines, delimiter, Strategy::Automatic,
+        ExpectWithinBudget(lines, reading, delimiter, Strategy::Automatic,
                            {.memoryBudget = 64 << 10, .threads = limits.threads}, expected,
                            "smallest budget");
         // Room to stage a few output lines at a time: a pass over the input for each few.
         ExpectWithinBudget(
-            lines, delimiter, Strategy::Scatter,
+            lines, reading, delimiter, Strategy::Scatter,
             {.memoryBudget = (6 << 10) + limits.threads * (1 << 10), .threads = limits.threads},
             expected, "scatter in passes");
     }
