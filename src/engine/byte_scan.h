@@ -54,6 +54,12 @@ struct PortableScan {
     static std::size_t Count(const char* data, std::size_t size, char byte) {
         return static_cast<std::size_t>(std::count(data, data + size, byte));
     }
+    // The same, and whether `noted` occurs there too, in one reading.
+    static std::size_t CountNoting(const char* data, std::size_t size, char byte, char noted,
+                                   bool& seen) {
+        seen = seen || std::find(data, data + size, noted) != data + size;
+        return Count(data, size, byte);
+    }
     static std::uint64_t Matches(const char* block, char byte) {
         std::uint64_t mask = 0;
         for (std::size_t i = 0; i < kBlock; ++i) {
@@ -81,24 +87,12 @@ struct PortableScan {
 #if defined(__SSE2__)
 struct Sse2Scan {
     static std::size_t Count(const char* data, std::size_t size, char byte) {
-        const __m128i needle = _mm_set1_epi8(byte);
-        const __m128i zero = _mm_setzero_si128();
-        std::size_t count = 0;
-        std::size_t at = 0;
-        while (size - at >= 16) {
-            // Byte counters overflow after 255 rounds; fold them into the total before that.
-            constexpr std::size_t kMostPerRound = std::size_t{255} * 16;
-            const std::size_t stop = at + std::min((size - at) & ~std::size_t{15}, kMostPerRound);
-            __m128i counters = zero;
-            for (; at < stop; at += 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-                counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, needle));
-            }
-            const __m128i sums = _mm_sad_epu8(counters, zero);
-            count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-                     static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-        }
-        return count + PortableScan::Count(data + at, size - at, byte);
+        bool unused = false;
+        return CountAndNote<false>(data, size, byte, byte, unused);
+    }
+    static std::size_t CountNoting(const char* data, std::size_t size, char byte, char noted,
+                                   bool& seen) {
+        return CountAndNote<true>(data, size, byte, noted, seen);
     }
     static std::uint64_t Matches(const char* block, char byte) {
         const __m128i needle = _mm_set1_epi8(byte);
@@ -122,6 +116,38 @@ struct Sse2Scan {
     }
 
 private:
+    template <bool kNote>
+    static std::size_t CountAndNote(const char* data, std::size_t size, char byte, char noted,
+                                    bool& seen) {
+        const __m128i needle = _mm_set1_epi8(byte);
+        const __m128i notedNeedle = _mm_set1_epi8(noted);
+        const __m128i zero = _mm_setzero_si128();
+        __m128i found = zero;
+        std::size_t count = 0;
+        std::size_t at = 0;
+        while (size - at >= 16) {
+            // Byte counters overflow after 255 rounds; fold them into the total before that.
+            constexpr std::size_t kMostPerRound = std::size_t{255} * 16;
+            const std::size_t stop = at + std::min((size - at) & ~std::size_t{15}, kMostPerRound);
+            __m128i counters = zero;
+            for (; at < stop; at += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, needle));
+                if constexpr (kNote) {
+                    found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, notedNeedle));
+                }
+            }
+            const __m128i sums = _mm_sad_epu8(counters, zero);
+            count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                     static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        }
+        if constexpr (kNote) {
+            seen = seen || _mm_movemask_epi8(found) != 0;
+            return count + PortableScan::CountNoting(data + at, size - at, byte, noted, seen);
+        }
+        return count + PortableScan::Count(data + at, size - at, byte);
+    }
+
     static __m128i Load(const char* block, int lane) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(block) + lane);
     }

@@ -150,6 +150,7 @@ struct GatherRange {
     // Per section: field bytes and fields of the output lines before it.
     std::vector<std::uint64_t> bytesBefore;
     std::vector<std::uint64_t> fieldsBefore;
+    ReadingFacts facts;
 };
 
 // Walks the lines of one range, counting each line's commas a block at a time and noting where
@@ -209,7 +210,8 @@ private:
     // Counts the commas of [from, to), part of the line under way, noting the targets met.
     void CountCommas(const char* from, const char* to) {
         while (keptEnd_ == nullptr) {
-            const std::size_t count = Scan::Count(from, Distance(from, to), Scan::kSeparator);
+            const std::size_t count =
+                Scan::CountNoting(from, Distance(from, to), Scan::kSeparator, '"', quoted_);
             if (commasSeen_ + count < targets_[nextTarget_]) {
                 commasSeen_ += count;
                 return;
@@ -247,6 +249,9 @@ private:
         if (lineEnd != lineStart_ && full_) {
             overLimit_ = true;
         }
+        if (lineEnd != lineStart_) {
+            NoteFacts(lineEnd);
+        }
         if (lineEnd != lineStart_ && !full_) {
             const char* end = keptEnd_ != nullptr ? keptEnd_ : lineEnd;
             const std::size_t fields = keptEnd_ != nullptr ? sections_.columns : commasSeen_ + 1;
@@ -266,7 +271,25 @@ private:
         commasSeen_ = 0;
         nextTarget_ = 0;
         keptEnd_ = nullptr;
+        quoted_ = false;
         std::fill(starts_.begin(), starts_.end(), nullptr);
+    }
+
+    // A line has more fields than the first when its count reached the kept end; its fields are
+    // looked at one by one only when it holds a double quote, which is rare.
+    void NoteFacts(const char* lineEnd) {
+        ReadingFacts& facts = out_.facts;
+        facts.unequalFieldCounts =
+            facts.unequalFieldCounts || keptEnd_ != nullptr || commasSeen_ + 1 != sections_.columns;
+        if (!quoted_ || facts.quotedSeparators) {
+            return;
+        }
+        const char* end = keptEnd_ != nullptr ? keptEnd_ : lineEnd;
+        for (const char* field = lineStart_; field <= end && !facts.quotedSeparators;) {
+            const char* fieldEnd = std::find(field, end, Scan::kSeparator);
+            facts.quotedSeparators = CutInsideQuotes({field, Distance(field, fieldEnd)});
+            field = fieldEnd + 1;
+        }
     }
 
     const GatherSections& sections_;
@@ -278,6 +301,7 @@ private:
     const char* keptEnd_ = nullptr;
     std::size_t commasSeen_ = 0;
     std::size_t nextTarget_ = 0;
+    bool quoted_ = false;  // the line under way holds a double quote
     bool full_ = false;
     bool overLimit_ = false;
 };
@@ -637,8 +661,10 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
     }
     std::uint64_t fieldBytes = 0;
     std::uint64_t fields = 0;
+    ReadingFacts facts;
     std::vector<std::uint64_t> offsets(count, 0);
     for (const GatherRange& range : planned) {
+        facts.Add(range.facts);
         fieldBytes += range.fieldBytes;
         fields += range.fields;
         for (std::size_t s = 1; s < count; ++s) {
@@ -666,7 +692,8 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
     return {size,
             std::make_unique<GatherPlan<Scan>>(
                 lines, std::move(sections), std::move(planned), std::move(offsets), delimiter,
-                SliceFor(largestSection, fields, delimiter.size(), memory.slice), tiles, threads)};
+                SliceFor(largestSection, fields, delimiter.size(), memory.slice), tiles, threads),
+            facts};
 }
 
 #define TABULON_PLAN_GATHER(...)                                                          \

@@ -208,13 +208,23 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
     for (LineShares& share : shares) {
         share.assign(columns, &share == &shares[0] ? std::uint64_t{0} - delimiter.size() : 0);
     }
+    std::vector<ReadingFacts> facts(ranges.size());
     RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
         std::uint64_t* const share = shares[range].data();
         const std::size_t each = delimiter.size();
-        ForEachField<Scan>(lines, ranges[range], {0, columns}, piecePacer,
-                           [=](std::size_t column, const char* start, const char* end) {
-                               share[column] += Distance(start, end) + each;
-                           });
+        ReadingFacts* const noted = &facts[range];
+        ForEachField<Scan>(
+            lines, ranges[range], {0, columns}, piecePacer,
+            [=](std::size_t column, const char* start, const char* end) {
+                share[column] += Distance(start, end) + each;
+                if (*start == '"') [[unlikely]] {
+                    noted->quotedSeparators =
+                        noted->quotedSeparators || CutInsideQuotes({start, Distance(start, end)});
+                }
+            },
+            [=](std::size_t fields) {
+                noted->unequalFieldCounts = noted->unequalFieldCounts || fields != columns;
+            });
     });
     // The shares become offsets: each range's part of an output line follows the one before.
     std::uint64_t lineStart = 0;
@@ -226,9 +236,15 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
         }
         lineStart += 2;  // CR LF
     }
-    return {lineStart, std::make_unique<ScatterPlan<Scan>>(
-                           lines, ranges, std::move(shares), lineStart, delimiter,
-                           budget - columns * shareBytes, threads, secondLine)};
+    ReadingFacts noted;
+    for (const ReadingFacts& rangeFacts : facts) {
+        noted.Add(rangeFacts);
+    }
+    return {
+        lineStart,
+        std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(shares), lineStart, delimiter,
+                                            budget - columns * shareBytes, threads, secondLine),
+        noted};
 }
 
 #define TABULON_PLAN_SCATTER(...)                                                          \

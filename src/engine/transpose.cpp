@@ -99,7 +99,7 @@ TransposedText TransposeCut(const TextLines& lines, std::string_view delimiter, 
                                     std::min(firstLineFeed + 1, text.size()), budget, share.threads,
                                     pacer);
     }
-    return {planned.size, std::move(planned.plan), &lines};
+    return {planned.size, std::move(planned.plan), &lines, planned.facts};
 }
 
 }  // namespace
@@ -131,8 +131,8 @@ template TransposedText Transpose<Sse2Scan>(const TextLines&, std::string_view, 
 
 TransposedText::TransposedText() = default;
 TransposedText::TransposedText(std::uint64_t size, std::unique_ptr<const detail::EmissionPlan> plan,
-                               const TextLines* source)
-    : size_(size), plan_(std::move(plan)), source_(source) {}
+                               const TextLines* source, const ReadingFacts& facts)
+    : size_(size), plan_(std::move(plan)), source_(source), facts_(facts) {}
 TransposedText::TransposedText(TransposedText&&) noexcept = default;
 TransposedText& TransposedText::operator=(TransposedText&&) noexcept = default;
 TransposedText::~TransposedText() = default;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reading_facts.h"
 #include "engine/reading_options.h"
 #include "engine/text_lines.h"
 #include "platform/byte_sink.h"
@@ -37,12 +38,14 @@ class TransposedText {
 public:
     TransposedText();
     TransposedText(std::uint64_t size, std::unique_ptr<const detail::EmissionPlan> plan,
-                   const TextLines* source);
+                   const TextLines* source, const ReadingFacts& facts = {});
     TransposedText(TransposedText&&) noexcept;
     TransposedText& operator=(TransposedText&&) noexcept;
     ~TransposedText();
 
     std::uint64_t size() const { return size_; }
+    // What reading the lines noticed, known once the text is planned.
+    const ReadingFacts& facts() const { return facts_; }
     // Puts every byte of the text into `sink`, each at its offset, from several threads when it
     // was planned so (only the calling thread yields). Fails with "Input past end of file" when
     // the lines it reads were cut short meanwhile, so no such result is kept.
@@ -53,6 +56,7 @@ private:
     std::uint64_t size_ = 0;
     std::unique_ptr<const detail::EmissionPlan> plan_;
     const TextLines* source_ = nullptr;
+    ReadingFacts facts_;
 };
 
 // Input fields are cut at every separator `reading` names, with no quoting. The first line's

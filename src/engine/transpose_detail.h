@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/reading_facts.h"
 #include "engine/reading_options.h"
 #include "engine/text_lines.h"
 #include "engine/transpose.h"
@@ -31,6 +32,7 @@ public:
 struct Planned {
     std::uint64_t size = 0;
     std::unique_ptr<EmissionPlan> plan;
+    ReadingFacts facts;
 };
 
 template <class Scan>

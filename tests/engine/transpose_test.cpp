@@ -145,6 +145,65 @@ const Example kExamples[] = {
 INSTANTIATE_TEST_SUITE_P(Examples, TransposeExample, ::testing::ValuesIn(kExamples),
                          test::NameFromWhat());
 
+struct FactsCase {
+    const char* what;
+    std::string input;
+    ReadingFacts facts;
+    InputSeparator separator = InputSeparator::Comma;
+    friend void PrintTo(const FactsCase& factsCase, std::ostream* out) { *out << factsCase.what; }
+};
+
+class TransposeFacts : public ::testing::TestWithParam<FactsCase> {};
+
+TEST_P(TransposeFacts, shouldNoteQuotedSeparatorsAndUnequalFieldCountsInEveryVariant) {
+    const FactsCase& example = GetParam();
+    const TextLines lines = TextLines::FromText(example.input);
+    const ReadingOptions reading{.separator = example.separator};
+    for (const unsigned threads : kThreadCounts) {
+        for (Strategy strategy : {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
+            Pacer pacer;
+            const EngineLimits limits{.threads = threads};
+            EXPECT_EQ(detail::Transpose<PortableScan>(lines, ",", strategy, pacer, limits, reading)
+                          .facts(),
+                      example.facts)
+                << "threads: " << threads << ", strategy: " << static_cast<int>(strategy);
+            EXPECT_EQ(
+                detail::Transpose<FastScan>(lines, ",", strategy, pacer, limits, reading).facts(),
+                example.facts)
+                << "threads: " << threads << ", strategy: " << static_cast<int>(strategy);
+        }
+    }
+}
+
+constexpr ReadingFacts kNothing{};
+constexpr ReadingFacts kQuoted{.quotedSeparators = true};
+constexpr ReadingFacts kUnequal{.unequalFieldCounts = true};
+
+const FactsCase kFactsCases[] = {
+    {"nothing to note", "a,b\n1,2\r\n3,4", kNothing},
+    {"a quoted separator", "h,\"a,b\"\n1,2,3\n4,5,6\n", kQuoted},
+    {"a quoted line feed", "x,\"a\nb\",c\n1,2\n", kQuoted},
+    {"a quoted CR", "\"a\rb\",c\n1,2\n", kQuoted},
+    {"a quoted separator in the last line", "a,b,c\n1,2,3\n4,\"5,6\"", kQuoted},
+    {"a quoted separator past a block", "a,b,c\n" + std::string(70, 'x') + ",\"y,z\"\n", kQuoted},
+    {"a quote left open at the end", "a,b\n1,\"2", kQuoted},
+    {"closed quotes and doubled quotes", "\"a\",\"b\"\"c\"\n\"\",\"\"\"\"\"\"\n", kNothing},
+    {"a quote closed before the field ends", "\"ab\"c,d\n1,2\n", kNothing},
+    {"quotes within a field", "a\"b,c\"\n1,2\n", kNothing},
+    {"a shorter line", "a,b\n1,2\n3\n", kUnequal},
+    {"a longer line", "a,b\n1,2,3\n4,5\n", kUnequal},
+    {"a shorter last line without a line end", "a,b\n1,2\n3", kUnequal},
+    {"empty lines are left out", "a,b\n\n1,2\n\r\n3,4\n", kNothing},
+    {"both", "a,b\n1,\"2,3\"\n4\n", {.quotedSeparators = true, .unequalFieldCounts = true}},
+    {"commas are no separator when cut at semicolons", "\"a,b\";c\n1;2\n", kNothing,
+     InputSeparator::Semicolon},
+    {"a quoted semicolon", "\"a;b\";c\n1;2;3\n", kQuoted, InputSeparator::Semicolon},
+    {"unequal counts of tab-separated fields", "a\tb\n1,2\n", kUnequal, InputSeparator::Tab},
+};
+
+INSTANTIATE_TEST_SUITE_P(Facts, TransposeFacts, ::testing::ValuesIn(kFactsCases),
+                         test::NameFromWhat());
+
 std::string RandomText(std::mt19937& random) {
     static const char kBytes[] = {'a', 'b', 'Z',    ',',    ',',  ',', '\n', '\n', '\r',
                                   '"', ' ', '\xe9', '\xff', '\0', '7', ';',  '\t', '|'};
