@@ -66,13 +66,12 @@ private:
 
 // The delimiter as "Other" takes it, or why it cannot be used.
 TypedDelimiter Delimiter(const std::optional<QByteArray>& given) {
-    const QString text = given ? ArgumentText(*given) : QString();
-    if (!IsNarrowText(text)) {
+    if (given && !DecodesCleanly(*given)) {
         return {{},
                 QStringLiteral("the --delimiter text is not valid in this system's character "
                                "encoding")};
     }
-    return DelimiterFromTyped(text);
+    return DelimiterFromTyped(given ? ArgumentText(*given) : QString());
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool show
         return kCannotStart;
     }
     const QString folder = ArgumentText(line.outputFolder);
-    if (!IsNarrowText(folder) || !IsFolder(folder)) {
+    if (!DecodesCleanly(line.outputFolder) || !IsFolder(folder)) {
         console.Tell(EscapedNarrowBytes(line.outputFolder) +
                      QStringLiteral(": Folder does not exist."));
         return kCannotStart;

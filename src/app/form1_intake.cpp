@@ -7,7 +7,6 @@
 #include "folders/folder_picker.h"
 #include "folders/folder_queries.h"
 #include "folders/folder_tree_intake.h"
-#include "platform/narrow_code_page.h"
 #include "platform/paths.h"
 
 namespace tabulon {
@@ -44,7 +43,7 @@ void Form1::PushButton1_Click() {
         // The dialog hands names over decoded: one that did not decode shows a U+FFFD, and as
         // text it could name another file.
         const auto refusedUnreadable = [this](const QString& path) {
-            if (IsNarrowText(path)) {
+            if (!MayShowUndecodedBytes(path)) {
                 return false;
             }
             desktop_.ShowMessage(UnreadableNameRefusal(QDir::toNativeSeparators(path)));

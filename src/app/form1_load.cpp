@@ -84,9 +84,7 @@ void Form1::OpenWebPageNowAndThen() {
 }
 
 void Form1::RecordSamplesUnlessRecorded() {
-    if (settings_.ReadSetting(QStringLiteral("Snapshot"), QString()).isEmpty()) {
-        RecordSampleFiles(programFolder_, settings_, [this] { desktop_.Yield(); });
-    }
+    RecordSampleFilesUnlessRecorded(programFolder_, settings_, [this] { desktop_.Yield(); });
 }
 
 }  // namespace tabulon

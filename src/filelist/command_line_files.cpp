@@ -25,11 +25,11 @@ NamedFiles CommandLineFiles(const QByteArrayList& arguments, const QString& work
         if (argument.isEmpty()) {
             continue;
         }
-        const QString text = ArgumentText(argument);
-        if (!IsNarrowText(text)) {
+        if (!DecodesCleanly(argument)) {
             named.unreadableNames.append(EscapedNarrowBytes(argument));
             continue;
         }
+        const QString text = ArgumentText(argument);
         const QString path = IsAbsolute(text, style) ? text : JoinPath(workingFolder, text, style);
         named.paths.append(WithoutDotParts(NormalizeSlashes(path, style), isPlainFolder, style));
     }

@@ -21,12 +21,12 @@ NamedFiles LocalFilePaths(const QMimeData& data) {
             continue;
         }
         // The decoded path shows bytes that are no text as U+FFFD; the encoded one keeps them.
-        const QString path = url.toLocalFile();
-        if (IsNarrowText(path)) {
-            named.paths.append(QDir::toNativeSeparators(path));
+        const QByteArray bytes =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (DecodesCleanly(bytes)) {
+            named.paths.append(QDir::toNativeSeparators(url.toLocalFile()));
         } else {
-            named.unreadableNames.append(EscapedNarrowBytes(
-                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())));
+            named.unreadableNames.append(EscapedNarrowBytes(bytes));
         }
     }
     return named;

@@ -26,6 +26,12 @@ QString SamplesFolder(const QString& programFolder);
 void RecordSampleFiles(const QString& programFolder, SettingsStore& settings,
                        const YieldFunction& yield);
 
+// Records the sample files unless a record names one in this program's own Samples folder: a
+// record made where the program ran before it was moved, or another copy of it ran, names files
+// this one may not have.
+void RecordSampleFilesUnlessRecorded(const QString& programFolder, SettingsStore& settings,
+                                     const YieldFunction& yield);
+
 // Appends each recorded sample that still exists and is not listed yet, then asks whether to
 // open the Samples folder and opens it with the system's file manager on Yes.
 void LoadSampleFiles(FileListView& list, const QString& programFolder, SettingsStore& settings,

@@ -42,9 +42,21 @@ bool IsPlainFolder(const QString& path) {
     }
 }
 
-bool IsExistingFile(const QString& path) {
-    // A name that did not decode is not the file's name: its U+FFFD could even open another file.
-    return IsNarrowText(path) && OpensAsRegularFile(path);
+bool IsExistingFile(const QString& path) { return IsNarrowText(path) && OpensAsRegularFile(path); }
+
+bool MayShowUndecodedBytes(const QString& path) {
+    if (!IsNarrowText(path)) {
+        return true;
+    }
+    if (!path.contains(QChar::ReplacementCharacter)) {
+        return false;
+    }
+    try {
+        FileAttributes(path);
+        return false;
+    } catch (const std::exception&) {
+        return true;
+    }
 }
 
 bool HasUnsafeChar(const QString& name) {

@@ -16,12 +16,16 @@ bool IsFolder(const QString& path);
 // True for an existing folder reached without a symbolic link at its end; never fails.
 bool IsPlainFolder(const QString& path);
 
-// True only for an existing regular file whose path decoded cleanly from the narrow code page;
-// never fails.
+// True only for an existing regular file whose path the narrow code page writes; never fails.
 bool IsExistingFile(const QString& path);
 
-// True when a name did not decode cleanly from the narrow code page, or holds a control character
-// (U+0000 to U+001F, U+007F to U+009F) or a "?".
+// True when `path`, handed over as text that was decoded for us (by a file dialog), may show bytes
+// that did not decode: half a surrogate pair, or a U+FFFD where no file has that very name. A
+// file whose name holds the character itself is taken; never fails.
+bool MayShowUndecodedBytes(const QString& path);
+
+// True when the narrow code page cannot write a name, or it holds a control character (U+0000 to
+// U+001F, U+007F to U+009F) or a "?".
 bool HasUnsafeChar(const QString& name);
 
 // Bare file names indexed from 1 to UpperBound(); with no name, UpperBound() is 0 and element 0

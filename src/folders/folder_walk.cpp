@@ -111,7 +111,7 @@ private:
         trap_.Step(120, [this] { yield_(); });
         // A link can lead back to a folder met before, an ancestor even; going in again would
         // list the same folders over and over until the paths grew too long.
-        if (HasUnsafeChar(entry.name) || !met_.insert(entry.id).second) {
+        if (!entry.nameDecodes || HasUnsafeChar(entry.name) || !met_.insert(entry.id).second) {
             return;
         }
         QString path;

@@ -26,8 +26,9 @@ struct FolderIdHash {
 
 struct FolderEntry {
     QString name;
-    bool isFolder = false;  // a folder, or a symbolic link that leads to one
-    FolderId id;            // of the folder it is or leads to; only for folders
+    bool nameDecodes = true;  // false when its bytes did not decode, each shown as U+FFFD
+    bool isFolder = false;    // a folder, or a symbolic link that leads to one
+    FolderId id;              // of the folder it is or leads to; only for folders
 };
 
 class FolderReader {

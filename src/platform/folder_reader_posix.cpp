@@ -9,6 +9,7 @@
 
 #include "platform/failure.h"
 #include "platform/folder_reader.h"
+#include "platform/narrow_code_page.h"
 #include "platform/system_path.h"
 
 namespace tabulon {
@@ -74,6 +75,7 @@ std::optional<FolderEntry> FolderReader::Next() {
         }
         FolderEntry result;
         result.name = QFile::decodeName(entry->d_name);
+        result.nameDecodes = DecodesCleanly(entry->d_name);
         // Most entries say what they are; a link or an unknown type needs a look at the target.
         if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             struct stat status {};

@@ -17,11 +17,8 @@ qsizetype SequenceLength(unsigned char lead) {
     return lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
 }
 
-// True for the decoded text of one sequence that a person reads as it is.
+// True for the decoded text of one cleanly decoded sequence that a person reads as it is.
 bool IsPlain(QStringView character) {
-    if (!IsNarrowText(character)) {
-        return false;
-    }
     // Controls and the backslash are single UTF-16 units; characters beyond them may be pairs.
     const char16_t code = character.front().unicode();
     return code >= 0x20 && code != 0x7F && (code < 0x80 || code > 0x9F) && code != u'\\';
@@ -35,15 +32,17 @@ QString TextFromNarrowBytes(QByteArrayView bytes) { return QString::fromLocal8Bi
 
 bool IsNarrowText(QStringView text) {
     // UTF-8 writes every other character, so nothing else is lost on the way back.
-    return text.isValidUtf16() && !text.contains(QChar::ReplacementCharacter);
+    return text.isValidUtf16();
 }
+
+bool DecodesCleanly(QByteArrayView bytes) { return bytes.isValidUtf8(); }
 
 QString EscapedNarrowBytes(QByteArrayView bytes) {
     QString escaped;
     qsizetype at = 0;
     while (at < bytes.size()) {
         const qsizetype length = SequenceLength(static_cast<unsigned char>(bytes[at]));
-        if (length > 0 && at + length <= bytes.size()) {
+        if (length > 0 && at + length <= bytes.size() && DecodesCleanly(bytes.sliced(at, length))) {
             const QString character = QString::fromUtf8(bytes.sliced(at, length));
             if (IsPlain(character)) {
                 escaped += character;

@@ -47,7 +47,7 @@ QStringList ListMatchingFiles(const QString& folder, const QString& pattern) {
     QStringList names;
     FolderReader reader(folder);
     while (std::optional<FolderEntry> entry = reader.Next()) {
-        if (!entry->isFolder && MatchesWildcard(entry->name, pattern)) {
+        if (!entry->isFolder && entry->nameDecodes && MatchesWildcard(entry->name, pattern)) {
             names.append(entry->name);
         }
     }

@@ -13,8 +13,9 @@ namespace tabulon {
 // with or without an extension.
 bool MatchesWildcard(QStringView name, QStringView pattern);
 
-// The names of the entries of `folder` that are not folders (hidden ones included) and match
-// `pattern`, in the file system's order. Throws Failure when the folder cannot be read.
+// The names of the entries of `folder` that are not folders (hidden ones included), whose names
+// decode and match `pattern`, in the file system's order. Throws Failure when the folder cannot be
+// read.
 QStringList ListMatchingFiles(const QString& folder, const QString& pattern);
 
 }  // namespace tabulon

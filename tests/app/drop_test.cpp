@@ -156,7 +156,8 @@ TEST_F(DropTest, shouldReportAFailureAndGoOnWithTheNextDroppedPath) {
         << desktop_.Texts().join(QStringLiteral("\n")).toStdString();
 }
 
-// A name that does not decode would show with U+FFFD, which can be the name of another file.
+// A name that does not decode would show with U+FFFD, which can be the name of another file;
+// that other file, whose name holds the character itself, is taken.
 #ifndef _WIN32  // Windows names are UTF-16 text: none fails to decode
 class UnreadableNameTest : public DropTest {
 protected:
@@ -176,16 +177,18 @@ protected:
 
 TEST_F(UnreadableNameTest, shouldRefuseADroppedNameThatDoesNotDecodeAndTakeTheRest) {
     const auto data =
-        Urls({"file://" + (folder_ / "in/a%FF.csv"), "file://" + (folder_ / "in/b.csv")});
+        Urls({"file://" + (folder_ / "in/a%FF.csv"), "file://" + (folder_ / "in/b.csv"),
+              "file://" + (folder_ / "in/a%EF%BF%BD.csv")});
     EXPECT_TRUE(Drop(*data));
-    EXPECT_THAT(ListedBelowFolder(), ElementsAre("in/b.csv"));
+    EXPECT_THAT(ListedBelowFolder(), ElementsAre("in/b.csv", "in/a\xef\xbf\xbd.csv"));
     EXPECT_EQ(desktop_.Texts(), QStringList({Refusal(folder_ / "in/a\\xff.csv")}));
 }
 
 TEST_F(UnreadableNameTest, shouldRefuseANameOnTheCommandLineThatDoesNotDecodeAndTakeTheRest) {
     form_->OpenFiles({QByteArray::fromStdString(folder_ / "in/a\xff.csv"),
-                      QByteArray::fromStdString(folder_ / "in/b.csv")});
-    EXPECT_THAT(ListedBelowFolder(), ElementsAre("in/b.csv"));
+                      QByteArray::fromStdString(folder_ / "in/b.csv"),
+                      QByteArray::fromStdString(folder_ / "in/a\xef\xbf\xbd.csv")});
+    EXPECT_THAT(ListedBelowFolder(), ElementsAre("in/b.csv", "in/a\xef\xbf\xbd.csv"));
     EXPECT_EQ(desktop_.Texts(), QStringList({Refusal(folder_ / "in/a\\xff.csv")}));
 }
 #endif

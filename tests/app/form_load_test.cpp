@@ -78,6 +78,27 @@ TEST_F(FormLoadTest, shouldTitleTheWindowAndItsMessageBoxesAndAddOneListColumn) 
 }
 
 TEST_F(FormLoadTest, shouldRecordTheSamplesOnceAndKeepAnExistingRecord) {
+    const QString grid = QString::fromStdString(test::Below(program_, "Samples/grid.csv"));
+    const QString ragged = QString::fromStdString(test::Below(program_, "Samples/ragged.csv"));
+    Start();
+    QStringList recorded =
+        UnscrambleText(Stored("Snapshot"), kSampleListKey).split(QLatin1Char('|'));
+    recorded.sort();
+    EXPECT_EQ(recorded, QStringList({grid, ragged}));
+
+    const QString kept = ScrambleText(grid, kSampleListKey);
+    settings_->WriteSetting(QStringLiteral("Snapshot"), kept);
+    MakeFile(test::Below(program_, "Samples"), "late.csv", "x\n");
+    Start();
+    EXPECT_EQ(Stored("Snapshot"), kept);
+}
+
+// Moved, reinstalled elsewhere or unpacked again: the record of the first folder names none of
+// this program's samples, and "Load Sample/Example Files" would add nothing.
+TEST_F(FormLoadTest, shouldRecordTheSamplesAgainWhenTheProgramRunsFromAnotherFolder) {
+    const QString moved =
+        QString::fromStdString(test::Below(folder_ / "moved", "Samples/grid.csv"));
+    settings_->WriteSetting(QStringLiteral("Snapshot"), ScrambleText(moved, kSampleListKey));
     Start();
     QStringList recorded =
         UnscrambleText(Stored("Snapshot"), kSampleListKey).split(QLatin1Char('|'));
@@ -85,11 +106,6 @@ TEST_F(FormLoadTest, shouldRecordTheSamplesOnceAndKeepAnExistingRecord) {
     EXPECT_EQ(recorded,
               QStringList({QString::fromStdString(test::Below(program_, "Samples/grid.csv")),
                            QString::fromStdString(test::Below(program_, "Samples/ragged.csv"))}));
-
-    settings_->WriteSetting(QStringLiteral("Snapshot"), QStringLiteral("kept"));
-    MakeFile(test::Below(program_, "Samples"), "late.csv", "x\n");
-    Start();
-    EXPECT_EQ(Stored("Snapshot"), QStringLiteral("kept"));
 }
 
 TEST_F(FormLoadTest, shouldStartQuietlyWithoutASamplesFolderAndRecordNothingYet) {

@@ -82,6 +82,16 @@ TEST_F(AddFilesTest, shouldLeaveOutAChosenNameThatDidNotDecodeAndSaySo) {
                                      NativePathText("/data/caf\uFFFD.csv") + refusal}));
 }
 
+// Only the file system tells a name that did not decode from one that holds U+FFFD itself.
+TEST_F(AddFilesTest, shouldAddAChosenFileWhoseNameHoldsTheReplacementCharacterItself) {
+    const std::string path = folder_ / "caf\xef\xbf\xbd.csv";
+    WriteBytes(path, "a,b\n1,2\n");
+    desktop_.fileAnswers.push_back({{PathText(path)}, false});
+    Click("PushButton1");
+    EXPECT_EQ(Listed(), QStringList({PathText(path)}));
+    EXPECT_EQ(desktop_.boxes.size(), 1U);
+}
+
 TEST_F(AddFilesTest, shouldAddTheSameFileAgainAndAfterwhatIsListed) {
     ListFiles({NativePathText("/data/first.csv").toStdString()});
     Choose({"/data/a.csv"});

@@ -88,6 +88,12 @@ check_results , a.csv
 expect 1 "tabulon: u\\xff.csv was left out, because its name is not valid in this system's \
 character encoding." --output ../out $'u\xff.csv'
 [ -z "$(ls -A "$work/out")" ] || fail "an undecodable name wrote $(ls -A "$work/out")"
+# U+FFFD written in UTF-8 is a character like any other: that file is converted.
+expect 0 "" --output ../out $'u\xef\xbf\xbd.csv'
+check_results , $'u\xef\xbf\xbd.csv'
+# So is a delimiter of that character.
+expect 0 "" --output ../out --delimiter $'\xef\xbf\xbd' a.csv
+check_results $'\xef\xbf\xbd' a.csv
 
 # Usage errors: status 2, the mistake and the usage on standard error, nothing converted.
 usage_error() {

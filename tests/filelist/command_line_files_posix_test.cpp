@@ -26,10 +26,12 @@ TEST(CommandLineFiles, shouldDropDotsOnlyAfterRealFolders) {
 
 // Bytes that are no UTF-8, the narrow code page here, name no file any text could open again.
 TEST(CommandLineFiles, shouldLeaveOutNamesThatDoNotDecodeAndTellThemEscaped) {
-    const NamedFiles named =
-        CommandLineFiles({"a\xff.csv", "b.csv", "/d/\xc3(\x01.csv"}, QStringLiteral("/w"),
-                         PathStyle::Posix, [](const QString&) { return true; });
-    EXPECT_EQ(named.paths, QStringList({QStringLiteral("/w/b.csv")}));
+    const NamedFiles named = CommandLineFiles(
+        {"a\xff.csv", "b.csv", "/d/\xc3(\x01.csv", "c\xef\xbf\xbd.csv"}, QStringLiteral("/w"),
+        PathStyle::Posix, [](const QString&) { return true; });
+    // U+FFFD written in UTF-8 is a character like any other.
+    EXPECT_EQ(named.paths,
+              QStringList({QStringLiteral("/w/b.csv"), QStringLiteral("/w/c\uFFFD.csv")}));
     EXPECT_EQ(named.unreadableNames,
               QStringList({QStringLiteral("a\\xff.csv"), QStringLiteral("/d/\\xc3(\\x01.csv")}));
 }

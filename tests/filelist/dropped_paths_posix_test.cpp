@@ -30,9 +30,10 @@ TEST(LocalFilePaths, shouldLeaveOutAddressesOfOtherComputersAndOtherSchemes) {
 TEST(LocalFilePaths, shouldLeaveOutNamesThatDoNotDecodeAndTellThemEscaped) {
     const NamedFiles named =
         Dropped({"file:///data/a%FF.csv", "file:///data/b.csv", "file:///data/%EF%BF%BD.csv"});
-    EXPECT_EQ(named.paths, QStringList({QStringLiteral("/data/b.csv")}));
-    EXPECT_EQ(named.unreadableNames, QStringList({QStringLiteral("/data/a\\xff.csv"),
-                                                  QStringLiteral("/data/\\xef\\xbf\\xbd.csv")}));
+    // U+FFFD written in UTF-8 is a character like any other.
+    EXPECT_EQ(named.paths,
+              QStringList({QStringLiteral("/data/b.csv"), QStringLiteral("/data/\uFFFD.csv")}));
+    EXPECT_EQ(named.unreadableNames, QStringList({QStringLiteral("/data/a\\xff.csv")}));
 }
 
 }  // namespace

@@ -83,6 +83,40 @@ TEST_F(SampleFilesTest, shouldStoreTheEmptyTextWithoutASamplesFolder) {
               QString());
 }
 
+// Recorded once, and again only when the record was made beside another copy of the program.
+TEST_F(SampleFilesTest, shouldRecordUnlessARecordNamesAFileInThisProgramsSamples) {
+    const QString elsewhere = QString::fromStdString(test::Below(folder_ / "old home", "Samples"));
+    const struct {
+        const char* what;
+        QStringList record;  // none: no record at all
+        bool recordedAnew;
+    } cases[] = {
+        {"no record", {}, true},
+        {"one of this program's samples, since removed", {Sample("gone.csv")}, false},
+        {"another program folder's samples", {elsewhere + QStringLiteral("/a.csv")}, true},
+        {"a folder within this program's Samples",
+         {QString::fromStdString(test::Below(samples_, "sub/a.csv"))},
+         true},
+        {"a mix, one of them this program's",
+         {elsewhere + QStringLiteral("/a.csv"), Sample("b.csv")},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString stored = c.record.isEmpty()
+                                   ? QString()
+                                   : ScrambleText(c.record.join(QLatin1Char('|')), kSampleListKey);
+        settings_.WriteSetting(QStringLiteral("Snapshot"), stored);
+        RecordSampleFilesUnlessRecorded(Program(), settings_, {});
+        QStringList recorded = StoredRecord().split(QLatin1Char('|'));
+        QStringList expected =
+            c.recordedAnew ? QStringList({Sample("a.csv"), Sample("b.csv")}) : c.record;
+        recorded.sort();
+        expected.sort();
+        EXPECT_EQ(recorded, expected);
+    }
+}
+
 TEST_F(SampleFilesTest, shouldAddEachRecordedSampleOnceAndAskEveryTime) {
     Record();
     Load();

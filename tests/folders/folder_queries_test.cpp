@@ -111,7 +111,7 @@ const NameCase kNameCases[] = {
     {"c1 control 128", u"a\u0080b", true},
     {"c1 control 159", u"a\u009fb", true},
     {"question mark 63", u"what?", true},
-    {"replacement for undecodable bytes", u"a\ufffdb", true},
+    {"replacement character itself", u"a\ufffdb", false},
     {"half a surrogate pair", u"a\xd83d", true},
 };
 
@@ -190,9 +190,10 @@ TEST(ListFilesByPattern, shouldListNamesInEveryScriptAndLeaveOutNamesThatDoNotDe
 #ifndef _WIN32
     test::WriteBytes(root / (test::kUndecodableName + ".csv"), "");
 #endif
-    // The text of the name above, "bad" U+FFFD ".csv", names this file: neither is listed, so
-    // the one is never taken for the other.
+    // The text of the name above, "bad" U+FFFD ".csv", is this file's own name: only this one
+    // is listed, so the one is never taken for the other.
     test::WriteBytes(root / "bad\xef\xbf\xbd.csv", "");
+    decodable.push_back("bad\xef\xbf\xbd.csv");
     EXPECT_THAT(NamesOf(ListFiles(root, "*.csv")), UnorderedElementsAreArray(decodable));
     // Letters of any script match without regard to case.
     EXPECT_THAT(NamesOf(ListFiles(root, "ДАННЫЕ.*")), ElementsAreArray({"данные.csv"}));

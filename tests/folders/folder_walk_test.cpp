@@ -95,6 +95,14 @@ TEST(GetSubDirectories2016, shouldLeaveOutUnsafeNamesWithEverythingBelowThem) {
     EXPECT_THAT(Walk(root, {"top/"}), ElementsAre("top/", "top/plain/", "top/plain/inner/"));
 }
 
+// Only bytes that do not decode are refused: U+FFFD written in UTF-8 is a character.
+TEST(GetSubDirectories2016, shouldWalkAFolderNamedWithTheReplacementCharacterItself) {
+    TemporaryFolder root;
+    test::MakeTree(root.Path(), {"top/ok\xef\xbf\xbd/inner/"});
+    EXPECT_THAT(Walk(root, {"top/"}),
+                ElementsAre("top/", "top/ok\xef\xbf\xbd/", "top/ok\xef\xbf\xbd/inner/"));
+}
+
 TEST(GetSubDirectories2016, shouldWalkFoldersNamedInEveryScript) {
     TemporaryFolder root;
     std::vector<std::string> level1;

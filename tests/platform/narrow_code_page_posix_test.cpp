@@ -40,9 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, NarrowCodePageScript, ::testing::ValuesIn(test
 TEST(TextFromNarrowBytes, shouldShowBytesThatDoNotDecodeAsReplacementCharacters) {
     const QString text = TextFromNarrowBytes(test::kUndecodableName);
     EXPECT_EQ(text, QStringLiteral("bad\uFFFD"));
-    EXPECT_FALSE(IsNarrowText(text));
-    // A truncated sequence does not decode either.
-    EXPECT_FALSE(IsNarrowText(TextFromNarrowBytes("\xd0")));
+    // Only the bytes tell: the same text is also the name of a file called "bad" U+FFFD.
+    EXPECT_EQ(TextFromNarrowBytes("bad\xef\xbf\xbd"), text);
 }
 
 // Every script sample reads as it is; only what would mislead a reader is escaped.
@@ -57,10 +56,10 @@ TEST(EscapedNarrowBytes, shouldEscapeEachByteThatIsNoPlainCharacter) {
     } cases[] = {
         {"", QString()},
         {"a\xff.csv", QStringLiteral("a\\xff.csv")},
-        {"\xe2\x82", QStringLiteral("\\xe2\\x82")},           // a sequence cut short
-        {"\xc3(", QStringLiteral("\\xc3(")},                  // a lead byte without its follower
-        {"\xc0\xaf", QStringLiteral("\\xc0\\xaf")},           // an overlong "/"
-        {"\xef\xbf\xbd", QStringLiteral("\\xef\\xbf\\xbd")},  // U+FFFD names no file again
+        {"\xe2\x82", QStringLiteral("\\xe2\\x82")},  // a sequence cut short
+        {"\xc3(", QStringLiteral("\\xc3(")},         // a lead byte without its follower
+        {"\xc0\xaf", QStringLiteral("\\xc0\\xaf")},  // an overlong "/"
+        {"\xef\xbf\xbd", QStringLiteral("\uFFFD")},  // U+FFFD written in UTF-8 is a character
         {"tab\tnew\nline\x7f", QStringLiteral("tab\\x09new\\x0aline\\x7f")},
         {"\xc2\x85", QStringLiteral("\\xc2\\x85")},  // a C1 control
         {"C:\\a", QStringLiteral("C:\\x5ca")},       // so that an escape reads one way
