@@ -51,7 +51,8 @@ protected:
     test::TemporaryFolder folder_;
     QStringList listed_;
     RecordingTrap trap_;
-    FileConversion conversion_{QByteArrayLiteral("; "),
+    FileConversion conversion_{{},
+                               QByteArrayLiteral("; "),
                                {[this] { return static_cast<int>(listed_.size()); },
                                 [this](int position) { return listed_.at(position - 1); }}};
 };
