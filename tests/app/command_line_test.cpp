@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     test::NameFromWhat());
 
 // The reading options, each with a conversion of a.csv into o.
-Case Reading(std::string what, QByteArrayList options, ReadingOptions reading) {
+Case Reading(std::string what, const QByteArrayList& options, ReadingOptions reading) {
     return {std::move(what),
             options + QByteArrayList{"--output", "o", "a.csv"},
             Action::Convert,
