@@ -32,6 +32,9 @@ inline constexpr std::size_t kWideCopy = 16;
     return to + length;
 }
 
+// An empty field, with slack behind it for Put's short path.
+inline constexpr std::array<char, kWideCopy> kEmptyField{};
+
 // Bytes to append, as two plain values the hot loops keep in registers.
 struct Piece {
     const char* data = nullptr;
