@@ -168,19 +168,28 @@ using FastScan = PortableScan;
 template <class Scan, char kSeparatorByte>
 struct CutAt : Scan {
     static constexpr char kSeparator = kSeparatorByte;
+    static constexpr bool kQuoted = false;
+};
+
+// The same for standard CSV, whose separators within quotes are part of a field.
+template <class Scan, char kSeparatorByte>
+struct QuotedCutAt : CutAt<Scan, kSeparatorByte> {
+    static constexpr bool kQuoted = true;
 };
 
 // Calls INSTANTIATE(scan type) for every scanner cut at every input separator: the plans are
 // compiled for each.
-#define TABULON_EVERY_SEPARATOR(INSTANTIATE, Scan) \
-    INSTANTIATE(CutAt<Scan, ','>)                  \
-    INSTANTIATE(CutAt<Scan, ';'>) INSTANTIATE(CutAt<Scan, '\t'>) INSTANTIATE(CutAt<Scan, '|'>)
+#define TABULON_EVERY_SEPARATOR(INSTANTIATE, Cut, Scan) \
+    INSTANTIATE(Cut<Scan, ','>)                         \
+    INSTANTIATE(Cut<Scan, ';'>) INSTANTIATE(Cut<Scan, '\t'>) INSTANTIATE(Cut<Scan, '|'>)
 #if defined(__SSE2__)
-#define TABULON_EVERY_CUT_SCAN(INSTANTIATE)            \
-    TABULON_EVERY_SEPARATOR(INSTANTIATE, PortableScan) \
-    TABULON_EVERY_SEPARATOR(INSTANTIATE, Sse2Scan)
+#define TABULON_EVERY_SCAN(INSTANTIATE, Cut)                \
+    TABULON_EVERY_SEPARATOR(INSTANTIATE, Cut, PortableScan) \
+    TABULON_EVERY_SEPARATOR(INSTANTIATE, Cut, Sse2Scan)
 #else
-#define TABULON_EVERY_CUT_SCAN(INSTANTIATE) TABULON_EVERY_SEPARATOR(INSTANTIATE, PortableScan)
+#define TABULON_EVERY_SCAN(INSTANTIATE, Cut) TABULON_EVERY_SEPARATOR(INSTANTIATE, Cut, PortableScan)
 #endif
+#define TABULON_EVERY_CUT_SCAN(INSTANTIATE) TABULON_EVERY_SCAN(INSTANTIATE, CutAt)
+#define TABULON_EVERY_QUOTED_SCAN(INSTANTIATE) TABULON_EVERY_SCAN(INSTANTIATE, QuotedCutAt)
 
 }  // namespace tabulon

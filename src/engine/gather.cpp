@@ -72,7 +72,7 @@ public:
     // The next field; kMayEnd when it may be its line's last, which ends where the line ends
     // rather than at a comma. Every other field ends at the next comma, so it needs no check.
     template <bool kMayEnd>
-    std::string_view NextField() {
+    [[gnu::always_inline]] std::string_view NextField() {
         const std::uint64_t commas = Scan::MatchesShort(next_, Scan::kSeparator);
         const char* fieldEnd =
             commas != 0 ? next_ + LowestBit(commas) : FindFarComma(next_ + kShort);

@@ -66,8 +66,21 @@ private:
 TransposedText TransposeLines(const TextLines& lines, const ReadingOptions& reading,
                               std::string_view delimiter, const YieldFunction& yield = {},
                               const EngineLimits& limits = {});
+// With `reading.standardCsv`, the text is read as standard CSV instead: fields may be quoted,
+// records end at CR LF, LF or CR outside quotes, and output line k holds field k of every record,
+// empty where a record has fewer; there are as many as the longest record has fields. Each field
+// is written as its value, in double quotes (inner ones doubled) when it holds the delimiter's
+// first byte, a quote, a CR or an LF. A UTF-8 byte order mark at the start opens the result.
+// Fails with "Quoted field from line N not closed" when a quoted field is open at the end.
+
 // The same with the plain rules, cut at every comma.
 TransposedText TransposeLines(const TextLines& lines, std::string_view delimiter,
                               const YieldFunction& yield = {}, const EngineLimits& limits = {});
+
+// The number of lines (plain rules) or records (standard CSV) of the text, counting no further
+// than `limit`: cheap for "at least two?" on a large file. For standard CSV, an empty text has
+// none and an empty line is a record; a quoted field open at the end fails as transposing fails.
+std::size_t CountRecords(const TextLines& lines, const ReadingOptions& reading,
+                         std::size_t limit = SIZE_MAX, const YieldFunction& yield = {});
 
 }  // namespace tabulon
