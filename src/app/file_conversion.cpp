@@ -93,7 +93,7 @@ FileConversion::Result FileConversion::Convert(const QString& input, const QStri
         return {};
     }
     bool tooShort = true;
-    if (!trap.Step(144, [&] { tooShort = lines->CountLines(2) < 2; })) {
+    if (!trap.Step(144, [&] { tooShort = CountRecords(*lines, reading_, 2) < 2; })) {
         return {};
     }
     if (tooShort) {

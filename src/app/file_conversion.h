@@ -44,7 +44,7 @@ public:
 
     // Converts `input` into `outputFolder` under the input's own name. Each step runs through
     // `trap` under the label the run's error report names: 140 the output path and the guard,
-    // 142 reading, 144 counting lines, 146 transposing, 172 writing.
+    // 142 reading, 144 counting lines (records in standard CSV), 146 transposing, 172 writing.
     Result Convert(const QString& input, const QString& outputFolder, StepTrap& trap);
 
 private:

@@ -61,6 +61,10 @@ const ReadingChoice kReadingChoices[] = {
     {"semicolons", 1, false, "a;b,c\n1;2\n", "a,1\r\nb,c,2\r\n"},
     {"tabs", 2, false, "a\tb\n1\t2\n", "a,1\r\nb,2\r\n"},
     {"pipes", 3, false, "a|b\n1|2\n", "a,1\r\nb,2\r\n"},
+    {"standard csv keeps quoted fields whole", 0, true, kQuotedCommas,
+     "name,\"Smith, J\",\"Doe, \"\"Jr\"\"\"\r\ncity,Oslo,\"Rome\nItaly\"\r\n"},
+    {"standard csv with semicolons", 1, true, "a;\"b;c\"\n1;2\n", "a,1\r\nb;c,2\r\n"},
+    {"standard csv fills short rows", 0, true, "a,b,c\n1\n", "a,1\r\nb,\r\nc,\r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Run, ReadingChoiceCase, ::testing::ValuesIn(kReadingChoices),
@@ -132,6 +136,23 @@ TEST_F(ReadingChoiceRunTest, shouldSpeakOfOneFileAsOne) {
                                QStringLiteral(": quoted fields hold separators or line breaks, "
                                               "and rows have different numbers of fields\n\n") +
                                WhatStandardCsvDoes("the file", "it needs")}));
+}
+
+TEST_F(ReadingChoiceRunTest, shouldReportAQuoteLeftOpenAsStandardCsvAndGoOn) {
+    ChooseInput(0, true);
+    ListFiles({MakeFile(in_, "open.csv", "a,b\n\"1,2\n3,4\n"),
+               MakeFile(in_, "open late.csv", "a,b\n1,2\n\"3,4\n"),
+               MakeFile(in_, "one record.csv", "\"a\nb\",c\n"),
+               MakeFile(in_, "fine.csv", "a,b\n1,2\n")});
+    Convert();
+    // Counting the first two records finds a quote open from the second one on.
+    EXPECT_EQ(desktop_.Texts(),
+              QStringList({Report("PushButton2_Click", 144, "Quoted field from line 2 not closed"),
+                           Report("PushButton2_Click", 146, "Quoted field from line 3 not closed"),
+                           QStringLiteral("Done.")}));
+    EXPECT_EQ(desktop_.boxes[0].title, QStringLiteral("Application Error"));
+    // A record over two lines is one record: too few to transpose.
+    EXPECT_EQ(ListNames(out_), "fine.csv");
 }
 
 struct NothingToTell {

@@ -125,6 +125,21 @@ tabulon: $work/data/quoted.csv: quoted fields hold separators or line breaks, an
 different numbers of fields$hint" --output ../out ragged.csv missing.csv quoted.csv a.csv
 check_results , ragged.csv quoted.csv a.csv
 
+# As standard CSV: quoted fields kept whole, short rows filled, no line about them.
+expect 0 "" --output ../out --standard-csv quoted.csv
+check_bytes quoted.csv 'name,"Smith, J","Doe, ""Jr"""\r\ncity,Oslo,"Rome\nItaly"\r\n'
+expect 0 "" --output ../out --standard-csv ragged.csv
+check_bytes ragged.csv 'a,1\r\nb,2\r\nc,\r\n'
+printf 'a;"b;c"\n1;2\n' >quoted-semicolons.csv
+expect 0 "" --standard-csv --separator ';' --output ../out quoted-semicolons.csv
+check_bytes quoted-semicolons.csv 'a,1\r\nb;c,2\r\n'
+# A quote left open fails its file, named with the line it opened on; the others are converted.
+printf 'a,b\n1,2\n"3,4\n5,6\n' >open.csv
+expect 1 "tabulon: $work/data/open.csv: Quoted field from line 3 not closed" \
+  --output ../out --standard-csv open.csv quoted.csv
+[ ! -e "$work/out/open.csv" ] || fail "open.csv was written"
+check_bytes quoted.csv 'name,"Smith, J","Doe, ""Jr"""\r\ncity,Oslo,"Rome\nItaly"\r\n'
+
 # Usage errors: status 2, the mistake and the usage on standard error, nothing converted.
 usage_error() {
   local told=$1
