@@ -37,9 +37,9 @@ QString ReadingHints::BoxText() const {
     lines.append(QString());
     lines.append(QStringLiteral("With \"Standard CSV (quoted fields)\" checked under \"Input\", "
                                 "each quoted field is kept whole, separators and line breaks "
-                                "included, and short rows are filled with empty fields, so the "
-                                "results stay aligned. Check it and convert %1 again if that is "
-                                "what %2.")
+                                "included, and every field of every row is kept, short rows "
+                                "filled with empty fields, so the results stay aligned. Check it "
+                                "and convert %1 again if that is what %2.")
                      .arg(one ? QStringLiteral("the file") : QStringLiteral("these files"),
                           one ? QStringLiteral("it needs") : QStringLiteral("they need")));
     return lines.join(QLatin1Char('\n'));

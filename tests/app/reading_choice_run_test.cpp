@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Run, ReadingChoiceCase, ::testing::ValuesIn(kReadingCho
 QString WhatStandardCsvDoes(const char* files, const char* need) {
     return QStringLiteral(
                "With \"Standard CSV (quoted fields)\" checked under \"Input\", each quoted field "
-               "is kept whole, separators and line breaks included, and short rows are filled "
-               "with empty fields, so the results stay aligned. Check it and convert %1 again if "
-               "that is what %2.")
+               "is kept whole, separators and line breaks included, and every field of every "
+               "row is kept, short rows filled with empty fields, so the results stay aligned. "
+               "Check it and convert %1 again if that is what %2.")
         .arg(QLatin1String(files), QLatin1String(need));
 }
 
