@@ -230,10 +230,12 @@ private:
         if (!field.dirty) [[likely]] {
             return {field.start, Distance(field.start, field.end)};
         }
-        rewritten = CsvOutput({field.start, Distance(field.start, field.end)}, delimiter_.Text());
-        const std::size_t size = rewritten.size();
-        rewritten.append(kWideCopy, '\0');
-        return {rewritten.data(), size};
+        const std::string_view raw(field.start, Distance(field.start, field.end));
+        if (rewritten.size() < 2 * raw.size() + 2 + kWideCopy) {
+            rewritten.resize(2 * raw.size() + 2 + kWideCopy);
+        }
+        const char* end = PutCsvOutput(rewritten.data(), raw, delimiter_.Text());
+        return {rewritten.data(), Distance(rewritten.data(), end)};
     }
 
     const TextLines& lines_;
@@ -340,7 +342,7 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
             plan.columns = std::max(plan.columns, column + 1);
             plan.shares[column] +=
                 field.dirty
-                    ? CsvOutput({field.start, Distance(field.start, field.end)}, delimiter).size()
+                    ? CsvOutputSize({field.start, Distance(field.start, field.end)}, delimiter)
                     : Distance(field.start, field.end);
         };
         auto onRecordEnd = [&](std::size_t, const char* next) {
