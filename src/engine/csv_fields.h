@@ -170,6 +170,17 @@ private:
         const std::uint64_t separators = WithinData(masks[1], left);
         const std::uint64_t lineFeeds = WithinData(masks[2], left);
         const std::uint64_t returns = WithinData(masks[3], left);
+        // Outside quotes, a byte that ends fields cannot stand in one.
+        const bool delimiterEnds = delimiterByte_ == '"' || delimiterByte_ == separator_ ||
+                                   delimiterByte_ == '\n' || delimiterByte_ == '\r';
+        const std::uint64_t delimiters =
+            delimiterEnds ? 0 : WithinData(Scan::Matches(block, delimiterByte_), left);
+        if ((quotes | returns | delimiters) == 0 && state_ != CsvState::Quoted &&
+            state_ != CsvState::QuoteInQuoted && state_ != CsvState::AfterCr) [[likely]] {
+            WalkPlainBlock(block, std::min(left, kBlock), separators, lineFeeds, onField,
+                           onRecordEnd);
+            return true;
+        }
         const bool atFieldStart = BetweenRecords() || state_ == CsvState::FieldStart;
         std::uint64_t inside = PrefixXor(quotes);
         if (state_ == CsvState::Quoted) {
@@ -201,11 +212,7 @@ private:
                 return false;
             }
         }
-        // Outside quotes, a byte that ends fields cannot stand in one.
-        const bool delimiterEnds = delimiterByte_ == '"' || delimiterByte_ == separator_ ||
-                                   delimiterByte_ == '\n' || delimiterByte_ == '\r';
-        const std::uint64_t marked =
-            quotes | (delimiterEnds ? 0 : WithinData(Scan::Matches(block, delimiterByte_), left));
+        const std::uint64_t marked = quotes | delimiters;
         // The walk's state in locals, which stores through the callbacks cannot change.
         const char* fieldStart = fieldStart_;
         std::size_t column = column_;
@@ -257,6 +264,41 @@ private:
             dirty_ = dirty_ || (marked & ~LowBits(from)) != 0;
         }
         return true;
+    }
+
+    // The walk of a block without quotes, CRs or delimiter bytes, outside quotes: its fields
+    // end at separators and line feeds, as in plain text, and need no rewriting.
+    template <class OnField, class OnRecordEnd>
+    [[gnu::always_inline]] void WalkPlainBlock(const char* block, std::size_t count,
+                                               std::uint64_t separators, std::uint64_t lineFeeds,
+                                               OnField& onField, OnRecordEnd& onRecordEnd) {
+        const char* fieldStart = fieldStart_;
+        std::size_t column = column_;
+        bool dirty = dirty_;
+        for (std::uint64_t bits = separators | lineFeeds; bits != 0; bits &= bits - 1) {
+            const char* at = block + LowestBit(bits);
+            if (*at == separator_) {
+                onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                ++column;
+            } else {
+                if (column != 0 || fieldStart != at) {
+                    onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                    ++column;
+                }
+                onRecordEnd(column, at + 1);
+                column = 0;
+            }
+            dirty = false;
+            fieldStart = at + 1;
+        }
+        // Any other last byte is within a field.
+        const char last = block[count - 1];
+        state_ = last == separator_ ? CsvState::FieldStart
+                 : last == '\n'     ? CsvState::RecordStart
+                                    : CsvState::Unquoted;
+        fieldStart_ = fieldStart;
+        column_ = column;
+        dirty_ = dirty;
     }
 
     static std::uint64_t PrefixXor(std::uint64_t bits) {
