@@ -82,6 +82,12 @@ struct PortableScan {
         }
         return mask;
     }
+    // The masks of four bytes at once, reading the block once.
+    static void MatchesEach(const char* block, const char (&bytes)[4], std::uint64_t (&masks)[4]) {
+        for (std::size_t b = 0; b < 4; ++b) {
+            masks[b] = Matches(block, bytes[b]);
+        }
+    }
 };
 
 #if defined(__SSE2__)
@@ -113,6 +119,17 @@ struct Sse2Scan {
             lanes[i] = _mm_or_si128(_mm_cmpeq_epi8(bytes, a), _mm_cmpeq_epi8(bytes, b));
         }
         return Combine(lanes[0], lanes[1], lanes[2], lanes[3]);
+    }
+    static void MatchesEach(const char* block, const char (&bytes)[4], std::uint64_t (&masks)[4]) {
+        __m128i lanes[4];
+        for (int i = 0; i < 4; ++i) {
+            lanes[i] = Load(block, i);
+        }
+        for (std::size_t b = 0; b < 4; ++b) {
+            const __m128i needle = _mm_set1_epi8(bytes[b]);
+            masks[b] = Combine(_mm_cmpeq_epi8(lanes[0], needle), _mm_cmpeq_epi8(lanes[1], needle),
+                               _mm_cmpeq_epi8(lanes[2], needle), _mm_cmpeq_epi8(lanes[3], needle));
+        }
     }
 
 private:

@@ -2,44 +2,86 @@
 
 namespace tabulon::detail {
 
-std::string CsvValue(std::string_view raw) {
+namespace {
+
+// Calls use(byte) for each byte of the value of `raw` (see CsvValue).
+template <class Use>
+void ForEachValueByte(std::string_view raw, Use&& use) {
     if (raw.empty() || raw.front() != '"') {
-        return std::string(raw);
+        for (const char byte : raw) {
+            use(byte);
+        }
+        return;
     }
-    std::string value;
     std::size_t at = 1;
     for (; at < raw.size(); ++at) {
         if (raw[at] != '"') {
-            value.push_back(raw[at]);
+            use(raw[at]);
         } else if (at + 1 < raw.size() && raw[at + 1] == '"') {
-            value.push_back('"');
+            use('"');
             ++at;
         } else {
             break;
         }
     }
     // What follows the closing quote joins the value as it is.
-    if (at < raw.size()) {
-        value.append(raw.substr(at + 1));
+    for (++at; at < raw.size(); ++at) {
+        use(raw[at]);
     }
+}
+
+// The value's size, how many quotes it holds, and whether it is written in quotes.
+struct ValueShape {
+    std::size_t size = 0;
+    std::size_t quotes = 0;
+    bool quoted = false;
+};
+
+ValueShape ShapeOf(std::string_view raw, std::string_view delimiter) {
+    ValueShape shape;
+    const char delimiterByte = DelimiterByte(delimiter);
+    ForEachValueByte(raw, [&](char byte) {
+        ++shape.size;
+        shape.quotes += byte == '"' ? 1 : 0;
+        shape.quoted =
+            shape.quoted || byte == '"' || byte == '\r' || byte == '\n' || byte == delimiterByte;
+    });
+    return shape;
+}
+
+}  // namespace
+
+std::string CsvValue(std::string_view raw) {
+    std::string value;
+    ForEachValueByte(raw, [&](char byte) { value.push_back(byte); });
     return value;
 }
 
-std::string CsvOutput(std::string_view raw, std::string_view delimiter) {
-    std::string value = CsvValue(raw);
-    const bool quoted = value.find_first_of("\"\r\n") != std::string::npos ||
-                        (!delimiter.empty() && value.find(delimiter.front()) != std::string::npos);
-    if (!quoted) {
-        return value;
+std::size_t CsvOutputSize(std::string_view raw, std::string_view delimiter) {
+    const ValueShape shape = ShapeOf(raw, delimiter);
+    return shape.quoted ? shape.size + shape.quotes + 2 : shape.size;
+}
+
+char* PutCsvOutput(char* to, std::string_view raw, std::string_view delimiter) {
+    const bool quoted = ShapeOf(raw, delimiter).quoted;
+    if (quoted) {
+        *to++ = '"';
     }
-    std::string output = "\"";
-    for (const char byte : value) {
-        if (byte == '"') {
-            output.push_back('"');
+    ForEachValueByte(raw, [&](char byte) {
+        if (quoted && byte == '"') {
+            *to++ = '"';
         }
-        output.push_back(byte);
+        *to++ = byte;
+    });
+    if (quoted) {
+        *to++ = '"';
     }
-    output.push_back('"');
+    return to;
+}
+
+std::string CsvOutput(std::string_view raw, std::string_view delimiter) {
+    std::string output(CsvOutputSize(raw, delimiter), '\0');
+    PutCsvOutput(output.data(), raw, delimiter);
     return output;
 }
 

@@ -31,6 +31,12 @@ struct CsvFieldBytes {
     bool dirty;
 };
 
+// The byte whose presence in a field's value makes it quoted on output beside quotes and line
+// breaks: the delimiter's first; a quote for an empty delimiter, which adds none.
+inline char DelimiterByte(std::string_view delimiter) {
+    return delimiter.empty() ? '"' : delimiter.front();
+}
+
 // The value of a field whose input bytes are `raw`: a field that starts with a quote loses its
 // enclosing quotes and reads a doubled quote within them as one; bytes after the closing quote
 // are part of it. Any other field is its bytes.
@@ -39,12 +45,10 @@ std::string CsvValue(std::string_view raw);
 // How the value of `raw` is written before `delimiter`: in double quotes, inner quotes doubled,
 // when it holds the delimiter's first byte, a quote, a CR or an LF; as it is otherwise.
 std::string CsvOutput(std::string_view raw, std::string_view delimiter);
-
-// The byte whose presence in a field's value makes it quoted on output beside quotes and line
-// breaks: the delimiter's first; a quote for an empty delimiter, which adds none.
-inline char DelimiterByte(std::string_view delimiter) {
-    return delimiter.empty() ? '"' : delimiter.front();
-}
+// Its size, found without making it.
+std::size_t CsvOutputSize(std::string_view raw, std::string_view delimiter);
+// Writes it at `to`, which has room for 2 * raw.size() + 2 bytes, and returns its end.
+char* PutCsvOutput(char* to, std::string_view raw, std::string_view delimiter);
 
 // The number of the line (from 1) that holds `offset`, with lines ending at CR LF, LF or CR.
 std::size_t LineNumberAt(std::string_view text, std::size_t offset);
@@ -160,10 +164,23 @@ private:
     [[gnu::always_inline]] bool WalkBlock(const char* block, const char* to, OnField& onField,
                                           OnRecordEnd& onRecordEnd) {
         const std::size_t left = Distance(block, to);
-        const std::uint64_t quotes = WithinData(Scan::Matches(block, '"'), left);
-        const std::uint64_t separators = WithinData(Scan::Matches(block, separator_), left);
-        const std::uint64_t lineFeeds = WithinData(Scan::Matches(block, '\n'), left);
-        const std::uint64_t returns = WithinData(Scan::Matches(block, '\r'), left);
+        std::uint64_t masks[4];
+        Scan::MatchesEach(block, {'"', separator_, '\n', '\r'}, masks);
+        const std::uint64_t quotes = WithinData(masks[0], left);
+        const std::uint64_t separators = WithinData(masks[1], left);
+        const std::uint64_t lineFeeds = WithinData(masks[2], left);
+        const std::uint64_t returns = WithinData(masks[3], left);
+        // Outside quotes, a byte that ends fields cannot stand in one.
+        const bool delimiterEnds = delimiterByte_ == '"' || delimiterByte_ == separator_ ||
+                                   delimiterByte_ == '\n' || delimiterByte_ == '\r';
+        const std::uint64_t delimiters =
+            delimiterEnds ? 0 : WithinData(Scan::Matches(block, delimiterByte_), left);
+        if ((quotes | returns | delimiters) == 0 && state_ != CsvState::Quoted &&
+            state_ != CsvState::QuoteInQuoted && state_ != CsvState::AfterCr) [[likely]] {
+            WalkPlainBlock(block, std::min(left, kBlock), separators, lineFeeds, onField,
+                           onRecordEnd);
+            return true;
+        }
         const bool atFieldStart = BetweenRecords() || state_ == CsvState::FieldStart;
         std::uint64_t inside = PrefixXor(quotes);
         if (state_ == CsvState::Quoted) {
@@ -195,35 +212,38 @@ private:
                 return false;
             }
         }
-        const std::uint64_t marked =
-            quotes |
-            (delimiterByte_ == '"' ? 0 : WithinData(Scan::Matches(block, delimiterByte_), left));
-        bool afterReturn = state_ == CsvState::AfterCr;
+        const std::uint64_t marked = quotes | delimiters;
+        // The walk's state in locals, which stores through the callbacks cannot change.
+        const char* fieldStart = fieldStart_;
+        std::size_t column = column_;
+        bool dirty = dirty_;
+        const bool afterReturn = state_ == CsvState::AfterCr;
         for (std::uint64_t bits = structural; bits != 0; bits &= bits - 1) {
             const unsigned position = LowestBit(bits);
             const char* at = block + position;
             const bool lineFeed = ((lineFeeds >> position) & 1) != 0;
             const bool swallowed =
                 lineFeed && (position == 0 ? afterReturn : ((returns >> (position - 1)) & 1) != 0);
-            if (swallowed) {
-                fieldStart_ = at + 1;
-                continue;
-            }
-            const std::size_t from = fieldStart_ > block ? Distance(block, fieldStart_) : 0;
-            const bool dirty = dirty_ || (marked & LowBits(position) & ~LowBits(from)) != 0;
-            if (*at == separator_) {
-                onField(column_, CsvFieldBytes{fieldStart_, at, dirty});
-                ++column_;
-            } else {
-                if (column_ != 0 || fieldStart_ != at) {
-                    onField(column_, CsvFieldBytes{fieldStart_, at, dirty});
-                    ++column_;
+            if (!swallowed) {
+                const std::size_t from = fieldStart > block ? Distance(block, fieldStart) : 0;
+                dirty = dirty || (marked & LowBits(position) & ~LowBits(from)) != 0;
+                const bool separator = ((separators >> position) & 1) != 0;
+                // A line break that opens a record ends it with no field at all.
+                if (separator || column != 0 || fieldStart != at) {
+                    onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                    ++column;
                 }
-                EndRecord(at + 1, onRecordEnd);
+                if (!separator) {
+                    onRecordEnd(column, at + 1);
+                    column = 0;
+                }
+                dirty = false;
             }
-            fieldStart_ = at + 1;
-            dirty_ = false;
+            fieldStart = at + 1;
         }
+        fieldStart_ = fieldStart;
+        column_ = column;
+        dirty_ = dirty;
         // The state after the block's last byte, for the next block or the byte walk.
         const std::size_t count = std::min(left, kBlock);
         const std::uint64_t last = std::uint64_t{1} << (count - 1);
@@ -244,6 +264,41 @@ private:
             dirty_ = dirty_ || (marked & ~LowBits(from)) != 0;
         }
         return true;
+    }
+
+    // The walk of a block without quotes, CRs or delimiter bytes, outside quotes: its fields
+    // end at separators and line feeds, as in plain text, and need no rewriting.
+    template <class OnField, class OnRecordEnd>
+    [[gnu::always_inline]] void WalkPlainBlock(const char* block, std::size_t count,
+                                               std::uint64_t separators, std::uint64_t lineFeeds,
+                                               OnField& onField, OnRecordEnd& onRecordEnd) {
+        const char* fieldStart = fieldStart_;
+        std::size_t column = column_;
+        bool dirty = dirty_;
+        for (std::uint64_t bits = separators | lineFeeds; bits != 0; bits &= bits - 1) {
+            const char* at = block + LowestBit(bits);
+            if (*at == separator_) {
+                onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                ++column;
+            } else {
+                if (column != 0 || fieldStart != at) {
+                    onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                    ++column;
+                }
+                onRecordEnd(column, at + 1);
+                column = 0;
+            }
+            dirty = false;
+            fieldStart = at + 1;
+        }
+        // Any other last byte is within a field.
+        const char last = block[count - 1];
+        state_ = last == separator_ ? CsvState::FieldStart
+                 : last == '\n'     ? CsvState::RecordStart
+                                    : CsvState::Unquoted;
+        fieldStart_ = fieldStart;
+        column_ = column;
+        dirty_ = dirty;
     }
 
     static std::uint64_t PrefixXor(std::uint64_t bits) {

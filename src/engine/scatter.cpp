@@ -230,10 +230,12 @@ private:
         if (!field.dirty) [[likely]] {
             return {field.start, Distance(field.start, field.end)};
         }
-        rewritten = CsvOutput({field.start, Distance(field.start, field.end)}, delimiter_.Text());
-        const std::size_t size = rewritten.size();
-        rewritten.append(kWideCopy, '\0');
-        return {rewritten.data(), size};
+        const std::string_view raw(field.start, Distance(field.start, field.end));
+        if (rewritten.size() < 2 * raw.size() + 2 + kWideCopy) {
+            rewritten.resize(2 * raw.size() + 2 + kWideCopy);
+        }
+        const char* end = PutCsvOutput(rewritten.data(), raw, delimiter_.Text());
+        return {rewritten.data(), Distance(rewritten.data(), end)};
     }
 
     const TextLines& lines_;
@@ -327,20 +329,26 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
     std::vector<CsvRangePlan> planned(ranges.size());
     RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
         CsvRangePlan& plan = planned[range];
+        // Plain locals, which the stores into the shares cannot change.
+        std::uint64_t* shares = nullptr;
+        std::size_t room = 0;
+        std::size_t columns = 0;
         auto onField = [&](std::size_t column, CsvFieldBytes field) {
-            if (column >= plan.shares.size()) {
+            if (column >= room) [[unlikely]] {
                 // A range that turns out to start within a quoted field may read any count of
                 // fields: whether too many is a failure is known once the ranges are checked.
                 if (column >= mostColumns) {
                     plan.tooWide = true;
                     return;
                 }
-                plan.shares.resize(std::max(column + 1, plan.shares.size() * 2), 0);
+                plan.shares.resize(std::max(column + 1, room * 2), 0);
+                shares = plan.shares.data();
+                room = plan.shares.size();
             }
-            plan.columns = std::max(plan.columns, column + 1);
-            plan.shares[column] +=
+            columns = std::max(columns, column + 1);
+            shares[column] +=
                 field.dirty
-                    ? CsvOutput({field.start, Distance(field.start, field.end)}, delimiter).size()
+                    ? CsvOutputSize({field.start, Distance(field.start, field.end)}, delimiter)
                     : Distance(field.start, field.end);
         };
         auto onRecordEnd = [&](std::size_t, const char* next) {
@@ -360,6 +368,7 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
             plan.closed = walk.Finish(data + ranges[range].end, onField, onRecordEnd);
             plan.fieldOpened = walk.FieldOpened();
         }
+        plan.columns = columns;
     });
     for (std::size_t range = 0; range < ranges.size(); ++range) {
         if (ranges[range].end < lines.Bytes().size() && !planned[range].betweenRecords) {

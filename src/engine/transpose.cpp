@@ -9,6 +9,7 @@
 
 #include "engine/byte_scan.h"
 #include "engine/csv_fields.h"
+#include "engine/csv_gather.h"
 #include "engine/gather.h"
 #include "engine/input_walk.h"
 #include "engine/scatter.h"
@@ -110,14 +111,15 @@ std::size_t FirstRecordFields(const TextLines& lines, std::size_t start, Pacer& 
 
 // Transposes standard CSV with fields cut where Scan::kSeparator stands outside quotes.
 template <class Scan>
-TransposedText TransposeRecords(const TextLines& lines, std::string_view delimiter, Pacer& pacer,
-                                const EngineLimits& limits) {
+TransposedText TransposeRecords(const TextLines& lines, std::string_view delimiter,
+                                Strategy strategy, Pacer& pacer, const EngineLimits& limits) {
     const std::string_view text = lines.Bytes();
     const std::string_view prefix =
         text.starts_with(kByteOrderMark) ? kByteOrderMark : std::string_view{};
-    const WorkShare share = ShareFor(
-        lines, std::max<std::size_t>(FirstRecordFields<Scan>(lines, prefix.size(), pacer), 1),
-        limits);
+    // The first record's width is taken for the table's: a gather that meets a wider record
+    // gives up for a scatter, which learns the width as it goes.
+    const std::size_t columns = FirstRecordFields<Scan>(lines, prefix.size(), pacer);
+    const WorkShare share = ShareFor(lines, std::max<std::size_t>(columns, 1), limits);
     const std::size_t fixed = FixedMemory(share.pieces, delimiter.size());
     if (limits.memoryBudget <= fixed) {
         throw Failure("Out of memory");
@@ -127,12 +129,32 @@ TransposedText TransposeRecords(const TextLines& lines, std::string_view delimit
     // one; planning tells, and only then is the text read record by record to cut it.
     std::vector<Range> ranges = SplitAtLines(lines, share.pieces, pacer);
     ranges.front().begin = std::min(prefix.size(), ranges.front().end);
-    Planned planned =
-        PlanCsvScatter<Scan>(lines, ranges, prefix, delimiter, budget, share.threads, pacer);
+    const bool gather = strategy == Strategy::Gather ||
+                        (strategy == Strategy::Automatic && !text.empty() &&
+                         EstimatedLines<Scan>(lines, pacer) <= columns * kGatherLinesPerColumn);
+    // No plan when a range turned out to start within a record.
+    const auto plan = [&] {
+        if (gather) {
+            GatherMemory memory = GatherMemoryWithin(
+                budget, std::max<std::size_t>(std::min(ranges.size(), columns), 1), ranges.size(),
+                share.threads);
+            if (strategy == Strategy::Automatic) {
+                memory.lineLimit = std::min(
+                    memory.lineLimit, 2 * columns * kGatherLinesPerColumn / ranges.size() + 1);
+            }
+            CsvGatherRefusal refusal = CsvGatherRefusal::None;
+            Planned gathered = PlanCsvGather<Scan>(lines, ranges, prefix, delimiter, columns,
+                                                   memory, share.threads, pacer, refusal);
+            if (refusal != CsvGatherRefusal::TooMuch) {
+                return gathered;
+            }
+        }
+        return PlanCsvScatter<Scan>(lines, ranges, prefix, delimiter, budget, share.threads, pacer);
+    };
+    Planned planned = plan();
     if (!planned.plan) {
         ranges = SplitAtRecords<Scan>(lines, prefix.size(), share.pieces, pacer);
-        planned =
-            PlanCsvScatter<Scan>(lines, ranges, prefix, delimiter, budget, share.threads, pacer);
+        planned = plan();
     }
     return {planned.size, std::move(planned.plan), &lines, planned.facts};
 }
@@ -192,15 +214,18 @@ TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Str
     if (reading.standardCsv) {
         switch (reading.separator) {
             case InputSeparator::Semicolon:
-                return TransposeRecords<QuotedCutAt<Scan, ';'>>(lines, delimiter, pacer, limits);
+                return TransposeRecords<QuotedCutAt<Scan, ';'>>(lines, delimiter, strategy, pacer,
+                                                                limits);
             case InputSeparator::Tab:
-                return TransposeRecords<QuotedCutAt<Scan, '\t'>>(lines, delimiter, pacer, limits);
+                return TransposeRecords<QuotedCutAt<Scan, '\t'>>(lines, delimiter, strategy, pacer,
+                                                                 limits);
             case InputSeparator::Pipe:
-                return TransposeRecords<QuotedCutAt<Scan, '|'>>(lines, delimiter, pacer, limits);
+                return TransposeRecords<QuotedCutAt<Scan, '|'>>(lines, delimiter, strategy, pacer,
+                                                                limits);
             case InputSeparator::Comma:
                 break;
         }
-        return TransposeRecords<QuotedCutAt<Scan, ','>>(lines, delimiter, pacer, limits);
+        return TransposeRecords<QuotedCutAt<Scan, ','>>(lines, delimiter, strategy, pacer, limits);
     }
     switch (reading.separator) {
         case InputSeparator::Semicolon:
