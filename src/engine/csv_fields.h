@@ -45,6 +45,8 @@ std::string CsvValue(std::string_view raw);
 // How the value of `raw` is written before `delimiter`: in double quotes, inner quotes doubled,
 // when it holds the delimiter's first byte, a quote, a CR or an LF; as it is otherwise.
 std::string CsvOutput(std::string_view raw, std::string_view delimiter);
+// Whether it is `raw` itself: a field in quotes to its end whose value needs them.
+bool WrittenAsItIs(std::string_view raw, char delimiterByte);
 // Its size, found without making it.
 std::size_t CsvOutputSize(std::string_view raw, std::string_view delimiter);
 // Writes it at `to`, which has room for 2 * raw.size() + 2 bytes, and returns its end.

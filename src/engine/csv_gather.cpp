@@ -48,8 +48,9 @@ public:
     CsvCursor(const char* start, const char* end) : next_(start), end_(end) {}
 
     // The next field as it is written, rewritten into `rewritten` where it needs to be.
-    std::string_view NextField(std::string& rewritten, std::string_view delimiter,
-                               char delimiterByte) {
+    [[gnu::always_inline]] std::string_view NextField(std::string& rewritten,
+                                                      std::string_view delimiter,
+                                                      char delimiterByte) {
         if (next_ > end_) {
             return {kEmptyField.data(), 0};
         }
@@ -79,6 +80,9 @@ public:
             return {from, Distance(from, fieldEnd)};
         }
         const std::string_view raw(from, Distance(from, fieldEnd));
+        if (WrittenAsItIs(raw, delimiterByte)) {
+            return raw;
+        }
         if (rewritten.size() < 2 * raw.size() + 2 + kWideCopy) {
             rewritten.resize(2 * raw.size() + 2 + kWideCopy);
         }

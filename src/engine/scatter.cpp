@@ -231,6 +231,9 @@ private:
             return {field.start, Distance(field.start, field.end)};
         }
         const std::string_view raw(field.start, Distance(field.start, field.end));
+        if (WrittenAsItIs(raw, DelimiterByte(delimiter_.Text()))) {
+            return raw;
+        }
         if (rewritten.size() < 2 * raw.size() + 2 + kWideCopy) {
             rewritten.resize(2 * raw.size() + 2 + kWideCopy);
         }
