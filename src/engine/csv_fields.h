@@ -47,6 +47,25 @@ std::string CsvValue(std::string_view raw);
 std::string CsvOutput(std::string_view raw, std::string_view delimiter);
 // Whether it is `raw` itself: a field in quotes to its end whose value needs them.
 bool WrittenAsItIs(std::string_view raw, char delimiterByte);
+// The same, found a few bytes at a time for a field of up to kShort bytes, whose bytes and those
+// after it are readable as far.
+template <class Scan>
+bool WrittenAsItIs(std::string_view raw, char delimiterByte) {
+    const std::size_t size = raw.size();
+    if (size > kShort || size < 2) {
+        return WrittenAsItIs(raw, delimiterByte);
+    }
+    const std::uint64_t within = LowBits(size - 1) & ~std::uint64_t{1};
+    const std::uint64_t quotes = Scan::MatchesShort(raw.data(), '"');
+    if ((quotes & within) != 0) {
+        return WrittenAsItIs(raw, delimiterByte);  // doubled quotes, or one that closes early
+    }
+    const std::uint64_t needsQuotes = Scan::MatchesShort(raw.data(), '\r') |
+                                      Scan::MatchesShort(raw.data(), '\n') |
+                                      Scan::MatchesShort(raw.data(), delimiterByte);
+    return raw.front() == '"' && raw.back() == '"' && (needsQuotes & within) != 0;
+}
+
 // Its size, found without making it.
 std::size_t CsvOutputSize(std::string_view raw, std::string_view delimiter);
 // Writes it at `to`, which has room for 2 * raw.size() + 2 bytes, and returns its end.

@@ -80,7 +80,7 @@ public:
             return {from, Distance(from, fieldEnd)};
         }
         const std::string_view raw(from, Distance(from, fieldEnd));
-        if (WrittenAsItIs(raw, delimiterByte)) {
+        if (WrittenAsItIs<Scan>(raw, delimiterByte)) {
             return raw;
         }
         if (rewritten.size() < 2 * raw.size() + 2 + kWideCopy) {
@@ -238,10 +238,10 @@ Planned PlanCsvGather(const TextLines& lines, const std::vector<Range>& ranges,
                 range.tooMuch = true;
                 return;
             }
-            const std::uint64_t bytes =
-                field.dirty
-                    ? CsvOutputSize({field.start, Distance(field.start, field.end)}, delimiter)
-                    : Distance(field.start, field.end);
+            const std::string_view raw(field.start, Distance(field.start, field.end));
+            const std::uint64_t bytes = field.dirty && !WrittenAsItIs<Scan>(raw, delimiterByte)
+                                            ? CsvOutputSize(raw, delimiter)
+                                            : raw.size();
             range.fieldBytes += bytes;
             for (std::size_t s = count - 1; s > 0 && firsts[s] > column; --s) {
                 range.bytesBefore[s] += bytes;

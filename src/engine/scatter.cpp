@@ -231,7 +231,7 @@ private:
             return {field.start, Distance(field.start, field.end)};
         }
         const std::string_view raw(field.start, Distance(field.start, field.end));
-        if (WrittenAsItIs(raw, DelimiterByte(delimiter_.Text()))) {
+        if (WrittenAsItIs<Scan>(raw, DelimiterByte(delimiter_.Text()))) {
             return raw;
         }
         if (rewritten.size() < 2 * raw.size() + 2 + kWideCopy) {
@@ -349,10 +349,10 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
                 room = plan.shares.size();
             }
             columns = std::max(columns, column + 1);
-            shares[column] +=
-                field.dirty
-                    ? CsvOutputSize({field.start, Distance(field.start, field.end)}, delimiter)
-                    : Distance(field.start, field.end);
+            const std::string_view raw(field.start, Distance(field.start, field.end));
+            shares[column] += field.dirty && !WrittenAsItIs<Scan>(raw, delimiterByte)
+                                  ? CsvOutputSize(raw, delimiter)
+                                  : raw.size();
         };
         auto onRecordEnd = [&](std::size_t, const char* next) {
             if (plan.records++ == 0) {
