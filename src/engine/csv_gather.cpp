@@ -233,8 +233,9 @@ Planned PlanCsvGather(const TextLines& lines, const std::vector<Range>& ranges,
         std::vector<const char*> starts(count, nullptr);
         const char* recordStart = nullptr;
         const char* lastFieldEnd = nullptr;
+        // Once the range is too much for a gather, the rest of its piece is walked for nothing.
         auto onField = [&](std::size_t column, CsvFieldBytes field) {
-            if (column >= columns) {
+            if (column >= columns || range.tooMuch) {
                 range.tooMuch = true;
                 return;
             }
@@ -257,6 +258,9 @@ Planned PlanCsvGather(const TextLines& lines, const std::vector<Range>& ranges,
             lastFieldEnd = field.end;
         };
         auto onRecordEnd = [&](std::size_t fields, const char*) {
+            if (range.tooMuch) {
+                return;
+            }
             range.records.push_back(fields == 0 ? KeptRecord{data, data}
                                                 : KeptRecord{recordStart, lastFieldEnd});
             for (std::size_t s = 1; s < count; ++s) {

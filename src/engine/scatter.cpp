@@ -23,6 +23,9 @@ namespace {
 constexpr std::size_t kScatterStagingBytes = std::size_t{8} << 20;
 constexpr std::size_t kSmallestSlice = 512;
 constexpr std::size_t kLargestSlice = std::size_t{256} << 10;
+// What a thread of a standard CSV scatter keeps for rewriting fields, within the budget: room for
+// fields of some hundreds of bytes; a longer one takes twice its size more.
+constexpr std::size_t kRewritingRoom = std::size_t{1} << 10;
 
 // Per output line, what one range of input lines puts into it: first the bytes it adds, then,
 // once the whole input is measured, where in the output they go.
@@ -391,7 +394,10 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
     for (const CsvRangePlan& plan : planned) {
         columns = std::max(columns, plan.columns);
     }
-    if (columns > 0 && budget - columns * shareBytes < StagedLineMemory(kSmallestSlice)) {
+    // Each thread keeps some room for rewriting fields beside its staging.
+    const std::size_t rewriting = threads * kRewritingRoom;
+    if (columns > 0 &&
+        budget - columns * shareBytes < StagedLineMemory(kSmallestSlice) + rewriting) {
         throw Failure("Out of memory");
     }
     // Every record puts a delimiter before its field in every output line but the first record,
@@ -400,6 +406,7 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
     std::uint64_t lineStart = prefix.size();
     for (CsvRangePlan& plan : planned) {
         plan.shares.resize(columns, 0);
+        plan.shares.shrink_to_fit();
     }
     for (std::size_t column = 0; column < columns; ++column) {
         for (std::size_t range = 0; range < ranges.size(); ++range) {
@@ -418,9 +425,9 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
                                        ? Distance(data, planned[0].firstRecordEnd)
                                        : ranges[0].end;
     return {lineStart,
-            std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(shares), lineStart,
-                                                delimiter, budget - columns * shareBytes, threads,
-                                                secondLine, prefix),
+            std::make_unique<ScatterPlan<Scan>>(
+                lines, ranges, std::move(shares), lineStart, delimiter,
+                budget - columns * shareBytes - rewriting, threads, secondLine, prefix),
             {}};
 }
 
