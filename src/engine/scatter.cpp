@@ -24,8 +24,8 @@ constexpr std::size_t kScatterStagingBytes = std::size_t{8} << 20;
 constexpr std::size_t kSmallestSlice = 512;
 constexpr std::size_t kLargestSlice = std::size_t{256} << 10;
 // What a thread of a standard CSV scatter keeps for rewriting fields, within the budget: room for
-// fields of some hundreds of bytes; a longer one takes twice its size more.
-constexpr std::size_t kRewritingRoom = std::size_t{1} << 10;
+// fields of about a hundred bytes; a longer one takes twice its size more.
+constexpr std::size_t kRewritingRoom = 256;
 
 // Per output line, what one range of input lines puts into it: first the bytes it adds, then,
 // once the whole input is measured, where in the output they go.
