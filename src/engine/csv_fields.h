@@ -78,9 +78,9 @@ std::size_t LineNumberAt(std::string_view text, std::size_t offset);
 // open at its end.
 std::string UnclosedQuoteDescription(std::string_view text, std::size_t offset);
 
-// The walk over the records of a stretch of CSV text, a byte at a time, resumable between
-// pieces. It starts at a record's start; onField(column, field) is called for each field of a
-// record and onRecordEnd(fields, next) at each record's end, with where the next one starts.
+// The walk over the records of a stretch of CSV text, resumable between pieces. It starts at a
+// record's start; onField(column, field) is called for each field of a record and
+// onRecordEnd(fields, next) at each record's end, with where the next one starts.
 class CsvWalk {
 public:
     // Starts at `start` of `text`. A record that starts after a CR may start with the LF that
