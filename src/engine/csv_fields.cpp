@@ -57,7 +57,31 @@ std::string CsvValue(std::string_view raw) {
     return value;
 }
 
+bool WrittenAsItIs(std::string_view raw, char delimiterByte) {
+    if (raw.size() < 2 || raw.front() != '"' || raw.back() != '"') {
+        return false;
+    }
+    bool needsQuotes = false;
+    const std::size_t last = raw.size() - 1;
+    for (std::size_t at = 1; at < last; ++at) {
+        const char byte = raw[at];
+        if (byte == '"') {
+            // A quote within that is not doubled closes the field before its end.
+            if (at + 1 == last || raw[at + 1] != '"') {
+                return false;
+            }
+            ++at;
+        }
+        needsQuotes =
+            needsQuotes || byte == '"' || byte == '\r' || byte == '\n' || byte == delimiterByte;
+    }
+    return needsQuotes;
+}
+
 std::size_t CsvOutputSize(std::string_view raw, std::string_view delimiter) {
+    if (WrittenAsItIs(raw, DelimiterByte(delimiter))) {
+        return raw.size();
+    }
     const ValueShape shape = ShapeOf(raw, delimiter);
     return shape.quoted ? shape.size + shape.quotes + 2 : shape.size;
 }

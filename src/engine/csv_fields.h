@@ -45,6 +45,27 @@ std::string CsvValue(std::string_view raw);
 // How the value of `raw` is written before `delimiter`: in double quotes, inner quotes doubled,
 // when it holds the delimiter's first byte, a quote, a CR or an LF; as it is otherwise.
 std::string CsvOutput(std::string_view raw, std::string_view delimiter);
+// Whether it is `raw` itself: a field in quotes to its end whose value needs them.
+bool WrittenAsItIs(std::string_view raw, char delimiterByte);
+// The same, found a few bytes at a time for a field of up to kShort bytes, whose bytes and those
+// after it are readable as far.
+template <class Scan>
+bool WrittenAsItIs(std::string_view raw, char delimiterByte) {
+    const std::size_t size = raw.size();
+    if (size > kShort || size < 2) {
+        return WrittenAsItIs(raw, delimiterByte);
+    }
+    const std::uint64_t within = LowBits(size - 1) & ~std::uint64_t{1};
+    const std::uint64_t quotes = Scan::MatchesShort(raw.data(), '"');
+    if ((quotes & within) != 0) {
+        return WrittenAsItIs(raw, delimiterByte);  // doubled quotes, or one that closes early
+    }
+    const std::uint64_t needsQuotes = Scan::MatchesShort(raw.data(), '\r') |
+                                      Scan::MatchesShort(raw.data(), '\n') |
+                                      Scan::MatchesShort(raw.data(), delimiterByte);
+    return raw.front() == '"' && raw.back() == '"' && (needsQuotes & within) != 0;
+}
+
 // Its size, found without making it.
 std::size_t CsvOutputSize(std::string_view raw, std::string_view delimiter);
 // Writes it at `to`, which has room for 2 * raw.size() + 2 bytes, and returns its end.
@@ -57,9 +78,9 @@ std::size_t LineNumberAt(std::string_view text, std::size_t offset);
 // open at its end.
 std::string UnclosedQuoteDescription(std::string_view text, std::size_t offset);
 
-// The walk over the records of a stretch of CSV text, a byte at a time, resumable between
-// pieces. It starts at a record's start; onField(column, field) is called for each field of a
-// record and onRecordEnd(fields, next) at each record's end, with where the next one starts.
+// The walk over the records of a stretch of CSV text, resumable between pieces. It starts at a
+// record's start; onField(column, field) is called for each field of a record and
+// onRecordEnd(fields, next) at each record's end, with where the next one starts.
 class CsvWalk {
 public:
     // Starts at `start` of `text`. A record that starts after a CR may start with the LF that

@@ -48,8 +48,9 @@ public:
     CsvCursor(const char* start, const char* end) : next_(start), end_(end) {}
 
     // The next field as it is written, rewritten into `rewritten` where it needs to be.
-    std::string_view NextField(std::string& rewritten, std::string_view delimiter,
-                               char delimiterByte) {
+    [[gnu::always_inline]] std::string_view NextField(std::string& rewritten,
+                                                      std::string_view delimiter,
+                                                      char delimiterByte) {
         if (next_ > end_) {
             return {kEmptyField.data(), 0};
         }
@@ -79,6 +80,9 @@ public:
             return {from, Distance(from, fieldEnd)};
         }
         const std::string_view raw(from, Distance(from, fieldEnd));
+        if (WrittenAsItIs<Scan>(raw, delimiterByte)) {
+            return raw;
+        }
         if (rewritten.size() < 2 * raw.size() + 2 + kWideCopy) {
             rewritten.resize(2 * raw.size() + 2 + kWideCopy);
         }
@@ -229,15 +233,16 @@ Planned PlanCsvGather(const TextLines& lines, const std::vector<Range>& ranges,
         std::vector<const char*> starts(count, nullptr);
         const char* recordStart = nullptr;
         const char* lastFieldEnd = nullptr;
+        // Once the range is too much for a gather, the rest of its piece is walked for nothing.
         auto onField = [&](std::size_t column, CsvFieldBytes field) {
-            if (column >= columns) {
+            if (column >= columns || range.tooMuch) {
                 range.tooMuch = true;
                 return;
             }
-            const std::uint64_t bytes =
-                field.dirty
-                    ? CsvOutputSize({field.start, Distance(field.start, field.end)}, delimiter)
-                    : Distance(field.start, field.end);
+            const std::string_view raw(field.start, Distance(field.start, field.end));
+            const std::uint64_t bytes = field.dirty && !WrittenAsItIs<Scan>(raw, delimiterByte)
+                                            ? CsvOutputSize(raw, delimiter)
+                                            : raw.size();
             range.fieldBytes += bytes;
             for (std::size_t s = count - 1; s > 0 && firsts[s] > column; --s) {
                 range.bytesBefore[s] += bytes;
@@ -253,6 +258,9 @@ Planned PlanCsvGather(const TextLines& lines, const std::vector<Range>& ranges,
             lastFieldEnd = field.end;
         };
         auto onRecordEnd = [&](std::size_t fields, const char*) {
+            if (range.tooMuch) {
+                return;
+            }
             range.records.push_back(fields == 0 ? KeptRecord{data, data}
                                                 : KeptRecord{recordStart, lastFieldEnd});
             for (std::size_t s = 1; s < count; ++s) {

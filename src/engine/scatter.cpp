@@ -23,6 +23,9 @@ namespace {
 constexpr std::size_t kScatterStagingBytes = std::size_t{8} << 20;
 constexpr std::size_t kSmallestSlice = 512;
 constexpr std::size_t kLargestSlice = std::size_t{256} << 10;
+// What a thread of a standard CSV scatter keeps for rewriting fields, within the budget: room for
+// fields of about a hundred bytes; a longer one takes twice its size more.
+constexpr std::size_t kRewritingRoom = 256;
 
 // Per output line, what one range of input lines puts into it: first the bytes it adds, then,
 // once the whole input is measured, where in the output they go.
@@ -231,6 +234,9 @@ private:
             return {field.start, Distance(field.start, field.end)};
         }
         const std::string_view raw(field.start, Distance(field.start, field.end));
+        if (WrittenAsItIs<Scan>(raw, DelimiterByte(delimiter_.Text()))) {
+            return raw;
+        }
         if (rewritten.size() < 2 * raw.size() + 2 + kWideCopy) {
             rewritten.resize(2 * raw.size() + 2 + kWideCopy);
         }
@@ -346,10 +352,10 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
                 room = plan.shares.size();
             }
             columns = std::max(columns, column + 1);
-            shares[column] +=
-                field.dirty
-                    ? CsvOutputSize({field.start, Distance(field.start, field.end)}, delimiter)
-                    : Distance(field.start, field.end);
+            const std::string_view raw(field.start, Distance(field.start, field.end));
+            shares[column] += field.dirty && !WrittenAsItIs<Scan>(raw, delimiterByte)
+                                  ? CsvOutputSize(raw, delimiter)
+                                  : raw.size();
         };
         auto onRecordEnd = [&](std::size_t, const char* next) {
             if (plan.records++ == 0) {
@@ -388,7 +394,10 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
     for (const CsvRangePlan& plan : planned) {
         columns = std::max(columns, plan.columns);
     }
-    if (columns > 0 && budget - columns * shareBytes < StagedLineMemory(kSmallestSlice)) {
+    // Each thread keeps some room for rewriting fields beside its staging.
+    const std::size_t rewriting = threads * kRewritingRoom;
+    if (columns > 0 &&
+        budget - columns * shareBytes < StagedLineMemory(kSmallestSlice) + rewriting) {
         throw Failure("Out of memory");
     }
     // Every record puts a delimiter before its field in every output line but the first record,
@@ -397,6 +406,7 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
     std::uint64_t lineStart = prefix.size();
     for (CsvRangePlan& plan : planned) {
         plan.shares.resize(columns, 0);
+        plan.shares.shrink_to_fit();
     }
     for (std::size_t column = 0; column < columns; ++column) {
         for (std::size_t range = 0; range < ranges.size(); ++range) {
@@ -415,9 +425,9 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
                                        ? Distance(data, planned[0].firstRecordEnd)
                                        : ranges[0].end;
     return {lineStart,
-            std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(shares), lineStart,
-                                                delimiter, budget - columns * shareBytes, threads,
-                                                secondLine, prefix),
+            std::make_unique<ScatterPlan<Scan>>(
+                lines, ranges, std::move(shares), lineStart, delimiter,
+                budget - columns * shareBytes - rewriting, threads, secondLine, prefix),
             {}};
 }
 
