@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "app/separator_text.h"
 #include "platform/narrow_code_page.h"
 
 namespace tabulon {
@@ -61,6 +62,13 @@ public:
                 converts = true;
             } else if (QByteArray delimiter; TakeValue(argument, "--delimiter", delimiter)) {
                 line_.delimiter = delimiter;
+                NoteConversionOption("--delimiter");
+            } else if (QByteArray separator; TakeValue(argument, "--separator", separator)) {
+                TakeSeparator(separator);
+                NoteConversionOption("--separator");
+            } else if (argument == "--standard-csv") {
+                line_.reading.standardCsv = true;
+                NoteConversionOption("--standard-csv");
             } else if (!TakeQtOption(argument)) {
                 TakeFile(argument);
             }
@@ -70,8 +78,9 @@ public:
         }
         if (converts) {
             CheckConversion();
-        } else if (line_.delimiter) {
-            Fail(QStringLiteral("option '--delimiter' is used only with '--output'"));
+        } else if (!conversionOption_.isEmpty()) {
+            Fail(QStringLiteral("option '%1' is used only with '--output'")
+                     .arg(QLatin1String(conversionOption_)));
         }
         return line_;
     }
@@ -105,6 +114,25 @@ private:
             return true;
         }
         return false;
+    }
+
+    // Remembers the first option that only a conversion takes.
+    void NoteConversionOption(const char* name) {
+        if (conversionOption_.isEmpty()) {
+            conversionOption_ = name;
+        }
+    }
+
+    void TakeSeparator(const QByteArray& value) {
+        if (line_.action == CommandLine::Action::UsageError) {
+            return;  // the value was missing
+        }
+        if (const auto separator = SeparatorFromText(QString::fromLatin1(value))) {
+            line_.reading.separator = *separator;
+        } else {
+            Fail(QStringLiteral("option '--separator' takes ',', ';', '|' or 'tab', not %1")
+                     .arg(Quoted(value)));
+        }
     }
 
     // A lone "-" is a file name too.
@@ -153,6 +181,7 @@ private:
     const QByteArrayList& arguments_;
     qsizetype next_ = 0;
     CommandLine line_;
+    QByteArray conversionOption_;
 };
 
 }  // namespace
@@ -162,7 +191,8 @@ CommandLine ParseCommandLine(const QByteArrayList& arguments) { return Parser(ar
 QString UsageText() {
     return QStringLiteral(
         "Usage: tabulon [OPTION]... [FILE]...\n"
-        "  or:  tabulon --output FOLDER [--delimiter TEXT] FILE...\n"
+        "  or:  tabulon --output FOLDER [--delimiter TEXT] [--separator SEP] [--standard-csv]\n"
+        "               FILE...\n"
         "Transpose comma-separated text files: rows become columns, columns rows.\n"
         "\n"
         "Without --output, the window opens with the FILEs in its list.\n"
@@ -171,6 +201,10 @@ QString UsageText() {
         "\n"
         "  --output FOLDER   convert without a window, writing the results into FOLDER\n"
         "  --delimiter TEXT  join the output fields with TEXT (default and when empty: \",\")\n"
+        "  --separator SEP   cut the input fields at SEP: ',', ';', '|' or 'tab' (default ',')\n"
+        "  --standard-csv    read the input as standard CSV: a field in double quotes keeps\n"
+        "                    its separators and line breaks, short rows get empty fields,\n"
+        "                    and output fields are quoted where they need it\n"
         "  -h, --help        show this help and exit\n"
         "  --version         show the version and exit\n"
         "  --                take every further argument as a file name\n"
@@ -179,7 +213,9 @@ QString UsageText() {
         "\n"
         "Exit status of a conversion: 0 when every file was converted or passed over as a file\n"
         "of fewer than two lines, 1 when any file was refused or failed, 2 when the command line\n"
-        "is wrong or the output folder does not exist.\n");
+        "is wrong or the output folder does not exist. Without --standard-csv, each converted\n"
+        "file whose quoted fields hold separators or line breaks, or whose rows have different\n"
+        "numbers of fields, is named on standard error once the run is over; the status stays.\n");
 }
 
 QString VersionText() { return QStringLiteral("tabulon " TABULON_VERSION "\n"); }

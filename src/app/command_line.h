@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "engine/reading_options.h"
+
 namespace tabulon {
 
 struct CommandLine {
@@ -18,6 +20,7 @@ struct CommandLine {
     QByteArrayList files;                 // the file arguments as given, in order
     QByteArray outputFolder;              // with Convert
     std::optional<QByteArray> delimiter;  // with Convert, when one was given
+    ReadingOptions reading;               // with Convert
 };
 
 // Reads the arguments after the program's name. Options are taken in order, so a help or

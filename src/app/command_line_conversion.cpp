@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/file_conversion.h"
+#include "app/reading_hints.h"
 #include "app/typed_delimiter.h"
 #include "filelist/command_line_files.h"
 #include "folders/folder_queries.h"
@@ -96,22 +97,28 @@ int ConvertFromCommandLine(const CommandLine& line, std::FILE* errors, bool show
     }
     bool allConverted = named.unreadableNames.isEmpty();
     const QStringList& paths = named.paths;
-    FileConversion conversion(delimiter.bytes,
+    FileConversion conversion(line.reading, delimiter.bytes,
                               {[&] { return static_cast<int>(paths.size()); },
                                [&](int position) { return paths.at(position - 1); }});
+    ReadingHints hints;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString& input = paths[i];
         console.ShowProgress(QStringLiteral("Processing: %1 (%2 of %3)")
                                  .arg(FileNameOf(input))
                                  .arg(i + 1)
                                  .arg(paths.size()));
-        ConsoleTrap trap(console, QDir::toNativeSeparators(input));
+        const QString file = QDir::toNativeSeparators(input);
+        ConsoleTrap trap(console, file);
         const FileConversion::Result result = conversion.Convert(input, folder, trap);
+        hints.Note(file, result.facts);
         if (result.outcome == FileConversion::Outcome::Refused) {
             console.Tell(result.refusal);
         }
         allConverted = allConverted && (result.outcome == FileConversion::Outcome::Converted ||
                                         result.outcome == FileConversion::Outcome::PassedOver);
+    }
+    for (const QString& hint : hints.Lines()) {
+        console.Tell(hint);
     }
     console.ClearProgress();
     return allConverted ? kAllConverted : kSomeNotConverted;

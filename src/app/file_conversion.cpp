@@ -45,8 +45,12 @@ QString RefusalFor(const OutputVerdict& verdict, const QString& input) {
 
 }  // namespace
 
-FileConversion::FileConversion(QByteArray delimiter, ListedFiles listed, YieldFunction yield)
-    : delimiter_(std::move(delimiter)), listed_(std::move(listed)), yield_(std::move(yield)) {}
+FileConversion::FileConversion(ReadingOptions reading, QByteArray delimiter, ListedFiles listed,
+                               YieldFunction yield)
+    : reading_(reading),
+      delimiter_(std::move(delimiter)),
+      listed_(std::move(listed)),
+      yield_(std::move(yield)) {}
 
 void FileConversion::GuardNewlyListed() {
     // Looking at a file costs about what reading a page of it does. A list of tens of thousands
@@ -82,29 +86,33 @@ FileConversion::Result FileConversion::Convert(const QString& input, const QStri
         return {};
     }
     if (!refusal.isEmpty()) {
-        return {Outcome::Refused, refusal};
+        return {Outcome::Refused, refusal, {}};
     }
     std::optional<TextLines> lines;
     if (!trap.Step(142, [&] { lines.emplace(ReadTextLines(inputPath, yield_)); })) {
         return {};
     }
     bool tooShort = true;
-    if (!trap.Step(144, [&] { tooShort = lines->CountLines(2) < 2; })) {
+    if (!trap.Step(144, [&] { tooShort = CountRecords(*lines, reading_, 2) < 2; })) {
         return {};
     }
     if (tooShort) {
-        return {Outcome::PassedOver, {}};
+        return {Outcome::PassedOver, {}, {}};
     }
     std::optional<TransposedText> result;
-    if (!trap.Step(146,
-                   [&] { result.emplace(TransposeLines(*lines, BytesOf(delimiter_), yield_)); })) {
+    if (!trap.Step(146, [&] {
+            result.emplace(TransposeLines(*lines, reading_, BytesOf(delimiter_), yield_));
+        })) {
         return {};
     }
     const bool written = trap.Step(172, [&] {
         WriteTextFile(*result, outputPath, yield_);
         guard_.RecordResult(inputPath, outputPath);
     });
-    return {written ? Outcome::Converted : Outcome::Failed, {}};
+    if (!written) {
+        return {};
+    }
+    return {Outcome::Converted, {}, reading_.standardCsv ? ReadingFacts{} : result->facts()};
 }
 
 }  // namespace tabulon

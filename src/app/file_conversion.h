@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "engine/output_guard.h"
+#include "engine/reading_facts.h"
+#include "engine/reading_options.h"
 #include "platform/pacer.h"
 #include "platform/step_trap.h"
 
@@ -31,19 +33,24 @@ public:
     struct Result {
         Outcome outcome = Outcome::Failed;
         QString refusal;  // with Refused: what a person is told, naming the file
+        // With Converted by the plain rules: what the standard CSV reading would take otherwise.
+        ReadingFacts facts;
     };
 
-    // `delimiter` joins the output fields, in the narrow code page's bytes.
-    FileConversion(QByteArray delimiter, ListedFiles listed, YieldFunction yield = {});
+    // `reading` cuts the input into fields; `delimiter` joins the output fields, in the narrow
+    // code page's bytes.
+    FileConversion(ReadingOptions reading, QByteArray delimiter, ListedFiles listed,
+                   YieldFunction yield = {});
 
     // Converts `input` into `outputFolder` under the input's own name. Each step runs through
     // `trap` under the label the run's error report names: 140 the output path and the guard,
-    // 142 reading, 144 counting lines, 146 transposing, 172 writing.
+    // 142 reading, 144 counting lines (records in standard CSV), 146 transposing, 172 writing.
     Result Convert(const QString& input, const QString& outputFolder, StepTrap& trap);
 
 private:
     void GuardNewlyListed();
 
+    ReadingOptions reading_;
     QByteArray delimiter_;
     ListedFiles listed_;
     YieldFunction yield_;

@@ -34,6 +34,7 @@ struct Twips {
 void SetCaption(QAbstractButton* control, const QString& caption) { control->setText(caption); }
 void SetCaption(QGroupBox* control, const QString& caption) { control->setTitle(caption); }
 void SetCaption(PercentProgressBar* control, const QString& caption) { control->SetText(caption); }
+void SetCaption(QLabel* control, const QString& caption) { control->setText(caption); }
 // Text boxes and the list start empty.
 void SetCaption(QWidget* /*control*/, const QString& /*caption*/) {}
 
@@ -79,7 +80,8 @@ Form1::Form1(Services services, QWidget* parent)
     std::call_once(accessibleRoleKnown, [] { QAccessible::installFactory(AccessibleMainWindow); });
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setFixedSize(TwipsToPixels(8040), TwipsToPixels(6525));
+    // As designed, grown at the bottom by the Input frame.
+    setFixedSize(TwipsToPixels(8040), TwipsToPixels(7380));
     setFont(ArialBold(9));
     BuildControls();
     PaintGround(*this, Qt::white, Qt::black);
@@ -130,11 +132,35 @@ void Form1::BuildControls() {
                                      QStringLiteral("Load Sample/Example Files"));
     pushButton5_ = Place<PushButton>(this, "PushButton5", {120, 3270, 3840, 405},
                                      QStringLiteral("Clear List"));
+    BuildInputFrame();
 
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setFont(ArialBold(11.25));
         button->setAutoDefault(false);
     }
+}
+
+void Form1::BuildInputFrame() {
+    frame3_ = Place<QGroupBox>(this, "Frame3", {120, 6525, 7800, 735}, QStringLiteral("Input"));
+    label1_ = Place<QLabel>(frame3_, "Label1", {240, 300, 1000, 255}, QStringLiteral("Separator:"));
+    combo1_ = Place<QComboBox>(frame3_, "Combo1", {1260, 240, 2500, 375}, {},
+                               QStringLiteral("Input separator"));
+    label1_->setBuddy(combo1_);
+    combo1_->addItem(QStringLiteral("Comma (,)"), static_cast<int>(InputSeparator::Comma));
+    combo1_->addItem(QStringLiteral("Semicolon (;)"), static_cast<int>(InputSeparator::Semicolon));
+    combo1_->addItem(QStringLiteral("Tab"), static_cast<int>(InputSeparator::Tab));
+    combo1_->addItem(QStringLiteral("Pipe (|)"), static_cast<int>(InputSeparator::Pipe));
+    check1_ = Place<QCheckBox>(frame3_, "Check1", {4440, 300, 3240, 255},
+                               QStringLiteral("Standard CSV (quoted fields)"));
+    const auto describe = [](QWidget* control, const QString& text) {
+        control->setToolTip(text);
+        control->setAccessibleDescription(text);
+    };
+    describe(combo1_, QStringLiteral("The character that separates the fields in the files to "
+                                     "convert."));
+    describe(check1_, QStringLiteral("Reads the files as standard CSV: a field in double quotes "
+                                     "keeps its separators and line breaks, and short rows get "
+                                     "empty fields, so the columns stay aligned."));
 }
 
 void Form1::ApplyDesignedTabOrder() {
@@ -144,6 +170,9 @@ void Form1::ApplyDesignedTabOrder() {
     for (std::size_t i = 1; i < std::size(order); ++i) {
         setTabOrder(order[i - 1], order[i]);
     }
+    // The Input frame, last on the screen, comes last.
+    setTabOrder(text2_, combo1_);
+    setTabOrder(combo1_, check1_);
     // Of the delimiter options, Tab stops at the selected one, in its own place of that order;
     // the arrow keys move between them.
     for (QRadioButton* option : {option1_, option2_, option5_}) {
@@ -164,6 +193,8 @@ void Form1::ConnectHandlers() {
     connect(option5_, &QRadioButton::clicked, this, &Form1::Option5_Click);
     connect(text1_, &QLineEdit::textChanged, this, &Form1::Text1_Change);
     connect(text2_, &QLineEdit::textChanged, this, &Form1::Text2_Change);
+    connect(combo1_, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
+    connect(check1_, &QCheckBox::toggled, this, &Form1::Check1_Click);
     connect(pushButton1_, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(pushButton2_, &QPushButton::clicked, this, &Form1::PushButton2_Click);
     connect(pushButton3_, &QPushButton::clicked, this, &Form1::PushButton3_Click);

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QByteArrayList>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPoint>
 #include <QPushButton>
@@ -16,6 +19,7 @@
 
 #include "app/control_pointer.h"
 #include "app/percent_progress_bar.h"
+#include "engine/reading_options.h"
 #include "filelist/file_list_view.h"
 #include "filelist/list_reordering.h"
 #include "platform/desktop.h"
@@ -74,6 +78,7 @@ private:
     struct WindowClosed {};
 
     void BuildControls();
+    void BuildInputFrame();
     void ConnectHandlers();
     void ConnectPointerHandlers();
     void ApplyDesignedTabOrder();
@@ -84,6 +89,8 @@ private:
     void Option5_Click();
     void Text1_Change();
     void Text2_Change();
+    void Combo1_Click();
+    void Check1_Click();
     void PushButton1_Click();
     void PushButton2_Click();
     void PushButton3_Click();
@@ -117,6 +124,9 @@ private:
     void LoadInSteps(ErrorTrap& trap);
     void ConvertListedFiles(ErrorTrap& trap);
     void RestoreDelimiterOption(ErrorTrap& trap);
+    void RestoreInputOptions(ErrorTrap& trap);
+    // How the run is to read its files, as the Input frame says.
+    ReadingOptions ReadingChoice() const;
     // Selects an option as a click does, running its handler even when it was selected.
     void SelectOption(QRadioButton* option);
     // Lets pending events run; throws WindowClosed when one of them closed the window.
@@ -149,6 +159,11 @@ private:
     QPushButton* pushButton5_ = nullptr;
     QRadioButton* option5_ = nullptr;
     QLineEdit* text2_ = nullptr;
+    // The Input frame, below the designed controls.
+    QGroupBox* frame3_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QComboBox* combo1_ = nullptr;
+    QCheckBox* check1_ = nullptr;
 
     bool convertBusy_ = false;
     bool runHoldsHourglass_ = false;

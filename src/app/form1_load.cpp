@@ -60,6 +60,7 @@ void Form1::LoadInSteps(ErrorTrap& trap) {
     trap.Step(146, [this] {
         text2_->setText(settings_.ReadSetting(QStringLiteral("Text2"), QStringLiteral("|")));
     });
+    RestoreInputOptions(trap);
 }
 
 void Form1::RestoreDelimiterOption(ErrorTrap& trap) {

@@ -1,9 +1,11 @@
 // The conversion run of "Start Converting".
+#include <QDir>
 #include <utility>
 
 #include "app/file_conversion.h"
 #include "app/form1.h"
 #include "app/percent_progress_bar.h"
+#include "app/reading_hints.h"
 #include "app/typed_delimiter.h"
 #include "folders/folder_queries.h"
 #include "platform/paths.h"
@@ -95,9 +97,13 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
         delimiter = typed.bytes;
     }
 
+    ReadingOptions reading;
+    trap.Step(120, [&] { reading = ReadingChoice(); });
+
     PendingProgress progress(*progressBar1_);
     const YieldFunction yield = PacedYield([&] { progress.Show(); });
-    FileConversion conversion(delimiter,
+    ReadingHints hints;
+    FileConversion conversion(reading, delimiter,
                               {[this] { return listView1_->Count(); },
                                [this](int position) { return listView1_->ItemText(position); }},
                               yield);
@@ -115,6 +121,7 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
             trap.Step(138, yield);
         }
         const FileConversion::Result result = conversion.Convert(input, text1_->text(), trap);
+        hints.Note(QDir::toNativeSeparators(input), result.facts);
         if (result.outcome == FileConversion::Outcome::Refused) {
             trap.Step(140, [&] {
                 progress.Show();
@@ -129,6 +136,9 @@ void Form1::ConvertListedFiles(ErrorTrap& trap) {
     trap.Step(176, [this] { progressBar1_->SetPercent(0); });
     trap.Step(180, [this] { progressBar1_->SetText(QStringLiteral("Progress Bar")); });
     trap.Step(182, [this] { desktop_.ShowMessage(QStringLiteral("Done.")); });
+    if (trap.Test(190, [&] { return !hints.IsEmpty(); })) {
+        trap.Step(190, [&] { desktop_.ShowMessage(hints.BoxText()); });
+    }
     trap.Step(188, [this] { convertBusy_ = false; });
 }
 

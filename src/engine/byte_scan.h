@@ -54,6 +54,12 @@ struct PortableScan {
     static std::size_t Count(const char* data, std::size_t size, char byte) {
         return static_cast<std::size_t>(std::count(data, data + size, byte));
     }
+    // The same, and whether `noted` occurs there too, in one reading.
+    static std::size_t CountNoting(const char* data, std::size_t size, char byte, char noted,
+                                   bool& seen) {
+        seen = seen || std::find(data, data + size, noted) != data + size;
+        return Count(data, size, byte);
+    }
     static std::uint64_t Matches(const char* block, char byte) {
         std::uint64_t mask = 0;
         for (std::size_t i = 0; i < kBlock; ++i) {
@@ -76,29 +82,23 @@ struct PortableScan {
         }
         return mask;
     }
+    // The masks of four bytes at once, reading the block once.
+    static void MatchesEach(const char* block, const char (&bytes)[4], std::uint64_t (&masks)[4]) {
+        for (std::size_t b = 0; b < 4; ++b) {
+            masks[b] = Matches(block, bytes[b]);
+        }
+    }
 };
 
 #if defined(__SSE2__)
 struct Sse2Scan {
     static std::size_t Count(const char* data, std::size_t size, char byte) {
-        const __m128i needle = _mm_set1_epi8(byte);
-        const __m128i zero = _mm_setzero_si128();
-        std::size_t count = 0;
-        std::size_t at = 0;
-        while (size - at >= 16) {
-            // Byte counters overflow after 255 rounds; fold them into the total before that.
-            constexpr std::size_t kMostPerRound = std::size_t{255} * 16;
-            const std::size_t stop = at + std::min((size - at) & ~std::size_t{15}, kMostPerRound);
-            __m128i counters = zero;
-            for (; at < stop; at += 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-                counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, needle));
-            }
-            const __m128i sums = _mm_sad_epu8(counters, zero);
-            count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
-                     static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
-        }
-        return count + PortableScan::Count(data + at, size - at, byte);
+        bool unused = false;
+        return CountAndNote<false>(data, size, byte, byte, unused);
+    }
+    static std::size_t CountNoting(const char* data, std::size_t size, char byte, char noted,
+                                   bool& seen) {
+        return CountAndNote<true>(data, size, byte, noted, seen);
     }
     static std::uint64_t Matches(const char* block, char byte) {
         const __m128i needle = _mm_set1_epi8(byte);
@@ -120,8 +120,51 @@ struct Sse2Scan {
         }
         return Combine(lanes[0], lanes[1], lanes[2], lanes[3]);
     }
+    static void MatchesEach(const char* block, const char (&bytes)[4], std::uint64_t (&masks)[4]) {
+        __m128i lanes[4];
+        for (int i = 0; i < 4; ++i) {
+            lanes[i] = Load(block, i);
+        }
+        for (std::size_t b = 0; b < 4; ++b) {
+            const __m128i needle = _mm_set1_epi8(bytes[b]);
+            masks[b] = Combine(_mm_cmpeq_epi8(lanes[0], needle), _mm_cmpeq_epi8(lanes[1], needle),
+                               _mm_cmpeq_epi8(lanes[2], needle), _mm_cmpeq_epi8(lanes[3], needle));
+        }
+    }
 
 private:
+    template <bool kNote>
+    static std::size_t CountAndNote(const char* data, std::size_t size, char byte, char noted,
+                                    bool& seen) {
+        const __m128i needle = _mm_set1_epi8(byte);
+        const __m128i notedNeedle = _mm_set1_epi8(noted);
+        const __m128i zero = _mm_setzero_si128();
+        __m128i found = zero;
+        std::size_t count = 0;
+        std::size_t at = 0;
+        while (size - at >= 16) {
+            // Byte counters overflow after 255 rounds; fold them into the total before that.
+            constexpr std::size_t kMostPerRound = std::size_t{255} * 16;
+            const std::size_t stop = at + std::min((size - at) & ~std::size_t{15}, kMostPerRound);
+            __m128i counters = zero;
+            for (; at < stop; at += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, needle));
+                if constexpr (kNote) {
+                    found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, notedNeedle));
+                }
+            }
+            const __m128i sums = _mm_sad_epu8(counters, zero);
+            count += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                     static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+        }
+        if constexpr (kNote) {
+            seen = seen || _mm_movemask_epi8(found) != 0;
+            return count + PortableScan::CountNoting(data + at, size - at, byte, noted, seen);
+        }
+        return count + PortableScan::Count(data + at, size - at, byte);
+    }
+
     static __m128i Load(const char* block, int lane) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(block) + lane);
     }
@@ -136,5 +179,34 @@ using FastScan = Sse2Scan;
 #else
 using FastScan = PortableScan;
 #endif
+
+// A scanner for input whose fields end at `kSeparatorByte`: a constant, so the hot loops compare
+// with it as cheaply as with a comma.
+template <class Scan, char kSeparatorByte>
+struct CutAt : Scan {
+    static constexpr char kSeparator = kSeparatorByte;
+    static constexpr bool kQuoted = false;
+};
+
+// The same for standard CSV, whose separators within quotes are part of a field.
+template <class Scan, char kSeparatorByte>
+struct QuotedCutAt : CutAt<Scan, kSeparatorByte> {
+    static constexpr bool kQuoted = true;
+};
+
+// Calls INSTANTIATE(scan type) for every scanner cut at every input separator: the plans are
+// compiled for each.
+#define TABULON_EVERY_SEPARATOR(INSTANTIATE, Cut, Scan) \
+    INSTANTIATE(Cut<Scan, ','>)                         \
+    INSTANTIATE(Cut<Scan, ';'>) INSTANTIATE(Cut<Scan, '\t'>) INSTANTIATE(Cut<Scan, '|'>)
+#if defined(__SSE2__)
+#define TABULON_EVERY_SCAN(INSTANTIATE, Cut)                \
+    TABULON_EVERY_SEPARATOR(INSTANTIATE, Cut, PortableScan) \
+    TABULON_EVERY_SEPARATOR(INSTANTIATE, Cut, Sse2Scan)
+#else
+#define TABULON_EVERY_SCAN(INSTANTIATE, Cut) TABULON_EVERY_SEPARATOR(INSTANTIATE, Cut, PortableScan)
+#endif
+#define TABULON_EVERY_CUT_SCAN(INSTANTIATE) TABULON_EVERY_SCAN(INSTANTIATE, CutAt)
+#define TABULON_EVERY_QUOTED_SCAN(INSTANTIATE) TABULON_EVERY_SCAN(INSTANTIATE, QuotedCutAt)
 
 }  // namespace tabulon

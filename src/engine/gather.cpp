@@ -72,8 +72,8 @@ public:
     // The next field; kMayEnd when it may be its line's last, which ends where the line ends
     // rather than at a comma. Every other field ends at the next comma, so it needs no check.
     template <bool kMayEnd>
-    std::string_view NextField() {
-        const std::uint64_t commas = Scan::MatchesShort(next_, ',');
+    [[gnu::always_inline]] std::string_view NextField() {
+        const std::uint64_t commas = Scan::MatchesShort(next_, Scan::kSeparator);
         const char* fieldEnd =
             commas != 0 ? next_ + LowestBit(commas) : FindFarComma(next_ + kShort);
         if constexpr (kMayEnd) {
@@ -108,14 +108,15 @@ private:
     [[gnu::noinline]] const char* FindFarComma(const char* from) {
         const char* block = AlignDown(from);
         std::uint64_t commas =
-            from < end_ ? Scan::Matches(block, ',') & ~LowBits(Distance(block, from)) : 0;
+            from < end_ ? Scan::Matches(block, Scan::kSeparator) & ~LowBits(Distance(block, from))
+                        : 0;
         while (commas == 0) {
             block += kBlock;
             if (block >= end_) {
                 next_ = std::min(next_, end_);
                 return end_;
             }
-            commas = Scan::Matches(block, ',');
+            commas = Scan::Matches(block, Scan::kSeparator);
         }
         return block + LowestBit(commas);
     }
@@ -149,6 +150,7 @@ struct GatherRange {
     // Per section: field bytes and fields of the output lines before it.
     std::vector<std::uint64_t> bytesBefore;
     std::vector<std::uint64_t> fieldsBefore;
+    ReadingFacts facts;
 };
 
 // Walks the lines of one range, counting each line's commas a block at a time and noting where
@@ -208,7 +210,8 @@ private:
     // Counts the commas of [from, to), part of the line under way, noting the targets met.
     void CountCommas(const char* from, const char* to) {
         while (keptEnd_ == nullptr) {
-            const std::size_t count = Scan::Count(from, Distance(from, to), ',');
+            const std::size_t count =
+                Scan::CountNoting(from, Distance(from, to), Scan::kSeparator, '"', quoted_);
             if (commasSeen_ + count < targets_[nextTarget_]) {
                 commasSeen_ += count;
                 return;
@@ -226,7 +229,8 @@ private:
     // The comma of [from, to) that brings the count to the next target, which lies there.
     const char* FindTarget(const char* from, const char* to) {
         for (const char* block = from;; block += kBlock) {
-            std::uint64_t commas = WithinData(Scan::Matches(block, ','), Distance(block, to));
+            std::uint64_t commas =
+                WithinData(Scan::Matches(block, Scan::kSeparator), Distance(block, to));
             const std::size_t count = CountBits(commas);
             if (commasSeen_ + count < targets_[nextTarget_]) {
                 commasSeen_ += count;
@@ -244,6 +248,9 @@ private:
         // One kept line more than the limit allows: the plan is given up, memory kept within.
         if (lineEnd != lineStart_ && full_) {
             overLimit_ = true;
+        }
+        if (lineEnd != lineStart_) {
+            NoteFacts(lineEnd);
         }
         if (lineEnd != lineStart_ && !full_) {
             const char* end = keptEnd_ != nullptr ? keptEnd_ : lineEnd;
@@ -264,7 +271,25 @@ private:
         commasSeen_ = 0;
         nextTarget_ = 0;
         keptEnd_ = nullptr;
+        quoted_ = false;
         std::fill(starts_.begin(), starts_.end(), nullptr);
+    }
+
+    // A line has more fields than the first when its count reached the kept end; its fields are
+    // looked at one by one only when it holds a double quote, which is rare.
+    void NoteFacts(const char* lineEnd) {
+        ReadingFacts& facts = out_.facts;
+        facts.unequalFieldCounts =
+            facts.unequalFieldCounts || keptEnd_ != nullptr || commasSeen_ + 1 != sections_.columns;
+        if (!quoted_ || facts.quotedSeparators) {
+            return;
+        }
+        const char* end = keptEnd_ != nullptr ? keptEnd_ : lineEnd;
+        for (const char* field = lineStart_; field <= end && !facts.quotedSeparators;) {
+            const char* fieldEnd = std::find(field, end, Scan::kSeparator);
+            facts.quotedSeparators = CutInsideQuotes({field, Distance(field, fieldEnd)});
+            field = fieldEnd + 1;
+        }
     }
 
     const GatherSections& sections_;
@@ -276,6 +301,7 @@ private:
     const char* keptEnd_ = nullptr;
     std::size_t commasSeen_ = 0;
     std::size_t nextTarget_ = 0;
+    bool quoted_ = false;  // the line under way holds a double quote
     bool full_ = false;
     bool overLimit_ = false;
 };
@@ -635,8 +661,10 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
     }
     std::uint64_t fieldBytes = 0;
     std::uint64_t fields = 0;
+    ReadingFacts facts;
     std::vector<std::uint64_t> offsets(count, 0);
     for (const GatherRange& range : planned) {
+        facts.Add(range.facts);
         fieldBytes += range.fieldBytes;
         fields += range.fields;
         for (std::size_t s = 1; s < count; ++s) {
@@ -664,15 +692,14 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
     return {size,
             std::make_unique<GatherPlan<Scan>>(
                 lines, std::move(sections), std::move(planned), std::move(offsets), delimiter,
-                SliceFor(largestSection, fields, delimiter.size(), memory.slice), tiles, threads)};
+                SliceFor(largestSection, fields, delimiter.size(), memory.slice), tiles, threads),
+            facts};
 }
 
-template Planned PlanGather<PortableScan>(const TextLines&, const std::vector<Range>&,
-                                          std::string_view, std::size_t, GatherMemory, unsigned,
-                                          Pacer&);
-#if defined(__SSE2__)
-template Planned PlanGather<Sse2Scan>(const TextLines&, const std::vector<Range>&, std::string_view,
-                                      std::size_t, GatherMemory, unsigned, Pacer&);
-#endif
+#define TABULON_PLAN_GATHER(...)                                                          \
+    template Planned PlanGather<__VA_ARGS__>(const TextLines&, const std::vector<Range>&, \
+                                             std::string_view, std::size_t, GatherMemory, \
+                                             unsigned, Pacer&);
+TABULON_EVERY_CUT_SCAN(TABULON_PLAN_GATHER)
 
 }  // namespace tabulon::detail

@@ -54,7 +54,7 @@ bool InPieces(const TextLines& lines, std::size_t begin, std::size_t end, Pacer&
     return true;
 }
 
-// The first line's end (its line feed, or the end of the text) and its number of commas.
+// The first line's end (its line feed, or the end of the text) and its number of separators.
 template <class Scan>
 std::pair<std::size_t, std::size_t> MeasureFirstLine(const TextLines& lines, Pacer& pacer) {
     const char* data = lines.Bytes().data();
@@ -66,8 +66,8 @@ std::pair<std::size_t, std::size_t> MeasureFirstLine(const TextLines& lines, Pac
             const std::uint64_t lineFeeds = WithinData(Scan::Matches(data + at, '\n'), to - at);
             const std::uint64_t before =
                 lineFeeds == 0 ? ~std::uint64_t{0} : LowBits(LowestBit(lineFeeds));
-            commas += static_cast<std::size_t>(
-                CountBits(WithinData(Scan::Matches(data + at, ','), to - at) & before));
+            commas += static_cast<std::size_t>(CountBits(
+                WithinData(Scan::Matches(data + at, Scan::kSeparator), to - at) & before));
             if (lineFeeds != 0) {
                 end = at + LowestBit(lineFeeds);
                 return false;
@@ -105,13 +105,19 @@ struct FieldWalk {
     std::size_t column;
 };
 
+// What a walk over fields does at the end of each line with fields: nothing, unless it notes the
+// count.
+struct IgnoreLineEnds {
+    void operator()(std::size_t /*fields*/) const {}
+};
+
 // Calls onField(column, start, end) for each field that ends in [from, to) and lies in `window`,
-// with its column counted from the window's first. The walk's state comes in and goes out by
-// value, so the loop keeps it in registers: bytes that onField stores could otherwise be where
-// it lives.
-template <class Scan, class OnField>
+// with its column counted from the window's first, and onLineEnd(fields) at the end of each line
+// with fields. The walk's state comes in and goes out by value, so the loop keeps it in
+// registers: bytes that onField stores could otherwise be where it lives.
+template <class Scan, class OnField, class OnLineEnd = IgnoreLineEnds>
 FieldWalk WalkPiece(const char* from, const char* to, ColumnWindow window, FieldWalk walk,
-                    OnField onField) {
+                    OnField onField, OnLineEnd onLineEnd = {}) {
     const char* lineStart = walk.lineStart;
     const char* fieldStart = walk.fieldStart;
     std::size_t column = walk.column;
@@ -121,10 +127,10 @@ FieldWalk WalkPiece(const char* from, const char* to, ColumnWindow window, Field
     const std::size_t columns = window.count;
     for (const char* block = from; block < to; block += kBlock) {
         std::uint64_t separators =
-            WithinData(Scan::MatchesEither(block, ',', '\n'), Distance(block, to));
+            WithinData(Scan::MatchesEither(block, Scan::kSeparator, '\n'), Distance(block, to));
         for (; separators != 0; separators &= separators - 1) {
             const char* separator = block + LowestBit(separators);
-            if (*separator == ',') {
+            if (*separator == Scan::kSeparator) {
                 if (column < columns) {
                     onField(column, fieldStart, separator);
                 }
@@ -134,8 +140,11 @@ FieldWalk WalkPiece(const char* from, const char* to, ColumnWindow window, Field
             }
             const char* lineEnd = DropCarriageReturn(lineStart, separator);
             // An empty line has no fields at all, not one empty field.
-            if (lineEnd != lineStart && column < columns) {
-                onField(column, fieldStart, lineEnd);
+            if (lineEnd != lineStart) {
+                if (column < columns) {
+                    onField(column, fieldStart, lineEnd);
+                }
+                onLineEnd(column - lineOpening + 1);
             }
             column = lineOpening;
             lineStart = fieldStart = separator + 1;
@@ -145,19 +154,24 @@ FieldWalk WalkPiece(const char* from, const char* to, ColumnWindow window, Field
 }
 
 // Calls onField(column, start, end) for each field of `range` in `window`, its column counted
-// from the window's first, reading the range once from front to back. onField is copied into
-// the loop, so it should hold what it uses by value.
-template <class Scan, Pages kPages = Pages::BringIn, class OnField>
+// from the window's first, and onLineEnd(fields) at the end of each line with fields, reading the
+// range once from front to back. Both are copied into the loop, so they should hold what they
+// use by value.
+template <class Scan, Pages kPages = Pages::BringIn, class OnField,
+          class OnLineEnd = IgnoreLineEnds>
 void ForEachField(const TextLines& lines, Range range, ColumnWindow window, Pacer& pacer,
-                  const OnField& onField) {
+                  const OnField& onField, const OnLineEnd& onLineEnd = {}) {
     const char* data = lines.Bytes().data();
     FieldWalk walk{data + range.begin, data + range.begin, 0 - window.first};
     InPieces<kPages>(lines, range.begin, range.end, pacer, [&](std::size_t from, std::size_t to) {
-        walk = WalkPiece<Scan>(data + from, data + to, window, walk, onField);
+        walk = WalkPiece<Scan>(data + from, data + to, window, walk, onField, onLineEnd);
         return true;
     });
-    if (walk.lineStart != data + range.end && walk.column < window.count) {
-        onField(walk.column, walk.fieldStart, data + range.end);
+    if (walk.lineStart != data + range.end) {
+        if (walk.column < window.count) {
+            onField(walk.column, walk.fieldStart, data + range.end);
+        }
+        onLineEnd(walk.column + window.first + 1);
     }
 }
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <type_traits>
 #include <utility>
 
+#include "engine/csv_fields.h"
 #include "engine/staging.h"
 #include "platform/byte_buffer.h"
 #include "platform/failure.h"
@@ -20,6 +23,9 @@ namespace {
 constexpr std::size_t kScatterStagingBytes = std::size_t{8} << 20;
 constexpr std::size_t kSmallestSlice = 512;
 constexpr std::size_t kLargestSlice = std::size_t{256} << 10;
+// What a thread of a standard CSV scatter keeps for rewriting fields, within the budget: room for
+// fields of about a hundred bytes; a longer one takes twice its size more.
+constexpr std::size_t kRewritingRoom = 256;
 
 // Per output line, what one range of input lines puts into it: first the bytes it adds, then,
 // once the whole input is measured, where in the output they go.
@@ -54,19 +60,24 @@ class ScatterPlan : public EmissionPlan {
 public:
     // `offsets` holds where each range's part of each output line starts in the output, of
     // `size` bytes; all staging takes at most `room`.
+    // `prefix` opens the output.
     ScatterPlan(const TextLines& lines, std::vector<Range> ranges, std::vector<LineShares> offsets,
                 std::uint64_t size, std::string_view delimiter, std::size_t room, unsigned threads,
-                std::size_t secondLine)
+                std::size_t secondLine, std::string_view prefix = {})
         : lines_(lines),
           ranges_(std::move(ranges)),
           secondLine_(secondLine),
           delimiter_(delimiter),
+          prefix_(prefix),
           offsets_(std::move(offsets)),
           size_(size),
           staging_(StagingWithin(room, threads)) {}
 
     void Emit(ByteSink& sink, Pacer& pacer) const override {
         const std::size_t columns = offsets_.front().size();
+        if (!prefix_.empty()) {
+            sink.WriteAt(0, prefix_);
+        }
         // Each pass takes the ranges in the other order from the pass before (planning's
         // included), starting with those whose pages the page cache is likeliest to hold still.
         bool backwards = true;
@@ -89,7 +100,8 @@ private:
         const std::size_t columns = offsets_.front().size();
         for (unsigned t = threads; t >= 1; --t) {
             for (std::size_t slice =
-                     std::clamp(kScatterStagingBytes / columns, kSmallestSlice, kLargestSlice);
+                     std::clamp(kScatterStagingBytes / std::max<std::size_t>(columns, 1),
+                                kSmallestSlice, kLargestSlice);
                  slice >= kSmallestSlice; slice /= 2) {
                 if (PassEnd(0, slice, room / t) == columns) {
                     return {slice, t, room / t};
@@ -153,8 +165,8 @@ private:
         Staging* const to = lines.data();
         Range rest = ranges_[range];
         // The text's first line opens every output line: its fields follow no delimiter.
-        if (rest.begin == 0) {
-            Scatter({0, secondLine_}, window, NoSeparator{}, to, sink, pacer);
+        if (range == 0) {
+            Scatter({rest.begin, secondLine_}, window, NoSeparator{}, to, sink, pacer);
             rest.begin = secondLine_;
         }
         delimiter_.Dispatch(
@@ -173,17 +185,70 @@ private:
     template <class Separator>
     void Scatter(Range range, ColumnWindow window, const Separator separator, Staging* const to,
                  ByteSink& sink, Pacer& pacer) const {
-        ForEachField<Scan, Pages::AlreadyIn>(
-            lines_, range, window, pacer,
-            [to, separator, sink = &sink](std::size_t column, const char* from, const char* end) {
-                to[column].AppendField(separator, {from, Distance(from, end)}, *sink);
+        if constexpr (Scan::kQuoted) {
+            ScatterRecords(range, window, separator, to, sink, pacer);
+        } else {
+            ForEachField<Scan, Pages::AlreadyIn>(
+                lines_, range, window, pacer,
+                [to, separator, sink = &sink](std::size_t column, const char* from,
+                                              const char* end) {
+                    to[column].AppendField(separator, {from, Distance(from, end)}, *sink);
+                });
+        }
+    }
+
+    // The same for standard CSV: each field written as its value needs, and an empty field for
+    // each output line a record has no field for.
+    template <class Separator>
+    void ScatterRecords(Range range, ColumnWindow window, const Separator separator,
+                        Staging* const to, ByteSink& sink, Pacer& pacer) const {
+        const char* data = lines_.Bytes().data();
+        std::string rewritten;
+        auto onField = [&](std::size_t column, CsvFieldBytes field) {
+            if (column - window.first < window.count) {
+                to[column - window.first].AppendField(separator, OutputOf(field, rewritten), sink);
+            }
+        };
+        auto onRecordEnd = [&](std::size_t fields, const char*) {
+            if constexpr (!std::is_same_v<Separator, NoSeparator>) {
+                for (std::size_t column = std::max(fields, window.first);
+                     column < window.first + window.count; ++column) {
+                    to[column - window.first].AppendField(separator, {kEmptyField.data(), 0}, sink);
+                }
+            }
+        };
+        CsvWalk walk(lines_.Bytes(), range.begin, Scan::kSeparator,
+                     DelimiterByte(delimiter_.Text()));
+        InPieces<Pages::AlreadyIn>(
+            lines_, range.begin, range.end, pacer, [&](std::size_t from, std::size_t end) {
+                walk.Walk<Scan>(data + from, data + end, onField, onRecordEnd);
+                return true;
             });
+        walk.Finish(data + range.end, onField, onRecordEnd);
+    }
+
+    // The bytes `field` is written as: its own, unless it needs rewriting, into `rewritten`,
+    // with slack behind for a short copy.
+    std::string_view OutputOf(CsvFieldBytes field, std::string& rewritten) const {
+        if (!field.dirty) [[likely]] {
+            return {field.start, Distance(field.start, field.end)};
+        }
+        const std::string_view raw(field.start, Distance(field.start, field.end));
+        if (WrittenAsItIs<Scan>(raw, DelimiterByte(delimiter_.Text()))) {
+            return raw;
+        }
+        if (rewritten.size() < 2 * raw.size() + 2 + kWideCopy) {
+            rewritten.resize(2 * raw.size() + 2 + kWideCopy);
+        }
+        const char* end = PutCsvOutput(rewritten.data(), raw, delimiter_.Text());
+        return {rewritten.data(), Distance(rewritten.data(), end)};
     }
 
     const TextLines& lines_;
     std::vector<Range> ranges_;
     std::size_t secondLine_;  // where the text's second line starts
     Delimiter delimiter_;
+    std::string prefix_;
     std::vector<LineShares> offsets_;  // per range and output line
     std::uint64_t size_;
     ScatterStaging staging_;
@@ -208,13 +273,23 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
     for (LineShares& share : shares) {
         share.assign(columns, &share == &shares[0] ? std::uint64_t{0} - delimiter.size() : 0);
     }
+    std::vector<ReadingFacts> facts(ranges.size());
     RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
         std::uint64_t* const share = shares[range].data();
         const std::size_t each = delimiter.size();
-        ForEachField<Scan>(lines, ranges[range], {0, columns}, piecePacer,
-                           [=](std::size_t column, const char* start, const char* end) {
-                               share[column] += Distance(start, end) + each;
-                           });
+        ReadingFacts* const noted = &facts[range];
+        ForEachField<Scan>(
+            lines, ranges[range], {0, columns}, piecePacer,
+            [=](std::size_t column, const char* start, const char* end) {
+                share[column] += Distance(start, end) + each;
+                if (*start == '"') [[unlikely]] {
+                    noted->quotedSeparators =
+                        noted->quotedSeparators || CutInsideQuotes({start, Distance(start, end)});
+                }
+            },
+            [=](std::size_t fields) {
+                noted->unequalFieldCounts = noted->unequalFieldCounts || fields != columns;
+            });
     });
     // The shares become offsets: each range's part of an output line follows the one before.
     std::uint64_t lineStart = 0;
@@ -226,18 +301,145 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
         }
         lineStart += 2;  // CR LF
     }
-    return {lineStart, std::make_unique<ScatterPlan<Scan>>(
-                           lines, ranges, std::move(shares), lineStart, delimiter,
-                           budget - columns * shareBytes, threads, secondLine)};
+    ReadingFacts noted;
+    for (const ReadingFacts& rangeFacts : facts) {
+        noted.Add(rangeFacts);
+    }
+    return {
+        lineStart,
+        std::make_unique<ScatterPlan<Scan>>(lines, ranges, std::move(shares), lineStart, delimiter,
+                                            budget - columns * shareBytes, threads, secondLine),
+        noted};
 }
 
-template Planned PlanScatter<PortableScan>(const TextLines&, const std::vector<Range>&,
-                                           std::string_view, std::size_t, std::size_t, std::size_t,
-                                           unsigned, Pacer&);
-#if defined(__SSE2__)
-template Planned PlanScatter<Sse2Scan>(const TextLines&, const std::vector<Range>&,
-                                       std::string_view, std::size_t, std::size_t, std::size_t,
-                                       unsigned, Pacer&);
-#endif
+// What planning a standard CSV scatter learns of one range.
+struct CsvRangePlan {
+    LineShares shares;        // output bytes per output line, delimiters not counted
+    std::size_t columns = 0;  // the most fields of its records
+    bool tooWide = false;     // a record has more fields than the budget keeps shares for
+    std::uint64_t records = 0;
+    const char* firstRecordEnd = nullptr;
+    bool betweenRecords = false;  // the range ends where a record starts
+    bool closed = true;           // no quoted field open at the end of the text
+    const char* fieldOpened = nullptr;
+};
+
+template <class Scan>
+Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
+                       std::string_view prefix, std::string_view delimiter, std::size_t budget,
+                       unsigned threads, Pacer& pacer) {
+    const char* data = lines.Bytes().data();
+    const std::size_t shareBytes = sizeof(std::uint64_t) * ranges.size();
+    const std::size_t mostColumns = budget / shareBytes;
+    const char delimiterByte = DelimiterByte(delimiter);
+    std::vector<CsvRangePlan> planned(ranges.size());
+    RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
+        CsvRangePlan& plan = planned[range];
+        // Plain locals, which the stores into the shares cannot change.
+        std::uint64_t* shares = nullptr;
+        std::size_t room = 0;
+        std::size_t columns = 0;
+        auto onField = [&](std::size_t column, CsvFieldBytes field) {
+            if (column >= room) [[unlikely]] {
+                // A range that turns out to start within a quoted field may read any count of
+                // fields: whether too many is a failure is known once the ranges are checked.
+                if (column >= mostColumns) {
+                    plan.tooWide = true;
+                    return;
+                }
+                plan.shares.resize(std::max(column + 1, room * 2), 0);
+                shares = plan.shares.data();
+                room = plan.shares.size();
+            }
+            columns = std::max(columns, column + 1);
+            const std::string_view raw(field.start, Distance(field.start, field.end));
+            shares[column] += field.dirty && !WrittenAsItIs<Scan>(raw, delimiterByte)
+                                  ? CsvOutputSize(raw, delimiter)
+                                  : raw.size();
+        };
+        auto onRecordEnd = [&](std::size_t, const char* next) {
+            if (plan.records++ == 0) {
+                plan.firstRecordEnd = next;
+            }
+        };
+        CsvWalk walk(lines.Bytes(), ranges[range].begin, Scan::kSeparator, delimiterByte);
+        InPieces(lines, ranges[range].begin, ranges[range].end, piecePacer,
+                 [&](std::size_t from, std::size_t to) {
+                     walk.Walk<Scan>(data + from, data + to, onField, onRecordEnd);
+                     return true;
+                 });
+        plan.betweenRecords = walk.BetweenRecords();
+        // The ranges after one that ends with the text are empty.
+        if (ranges[range].end == lines.Bytes().size()) {
+            plan.closed = walk.Finish(data + ranges[range].end, onField, onRecordEnd);
+            plan.fieldOpened = walk.FieldOpened();
+        }
+        plan.columns = columns;
+    });
+    for (std::size_t range = 0; range < ranges.size(); ++range) {
+        if (ranges[range].end < lines.Bytes().size() && !planned[range].betweenRecords) {
+            return {};
+        }
+    }
+    for (const CsvRangePlan& plan : planned) {
+        if (plan.tooWide) {
+            throw Failure("Out of memory");
+        }
+        if (!plan.closed) {
+            throw Failure(
+                UnclosedQuoteDescription(lines.Bytes(), Distance(data, plan.fieldOpened)));
+        }
+    }
+    std::size_t columns = 0;
+    for (const CsvRangePlan& plan : planned) {
+        columns = std::max(columns, plan.columns);
+    }
+    // Each thread keeps some room for rewriting fields beside its staging.
+    const std::size_t rewriting = threads * kRewritingRoom;
+    if (columns > 0 &&
+        budget - columns * shareBytes < StagedLineMemory(kSmallestSlice) + rewriting) {
+        throw Failure("Out of memory");
+    }
+    // Every record puts a delimiter before its field in every output line but the first record,
+    // which opens them.
+    std::vector<LineShares> shares(ranges.size());
+    std::uint64_t lineStart = prefix.size();
+    for (CsvRangePlan& plan : planned) {
+        plan.shares.resize(columns, 0);
+        plan.shares.shrink_to_fit();
+    }
+    for (std::size_t column = 0; column < columns; ++column) {
+        for (std::size_t range = 0; range < ranges.size(); ++range) {
+            const std::uint64_t delimiters = planned[range].records - (range == 0 ? 1 : 0);
+            const std::uint64_t bytes =
+                planned[range].shares[column] + delimiters * delimiter.size();
+            planned[range].shares[column] = lineStart;
+            lineStart += bytes;
+        }
+        lineStart += 2;  // CR LF
+    }
+    for (std::size_t range = 0; range < ranges.size(); ++range) {
+        shares[range] = std::move(planned[range].shares);
+    }
+    const std::size_t secondLine = planned[0].firstRecordEnd != nullptr
+                                       ? Distance(data, planned[0].firstRecordEnd)
+                                       : ranges[0].end;
+    return {lineStart,
+            std::make_unique<ScatterPlan<Scan>>(
+                lines, ranges, std::move(shares), lineStart, delimiter,
+                budget - columns * shareBytes - rewriting, threads, secondLine, prefix),
+            {}};
+}
+
+#define TABULON_PLAN_SCATTER(...)                                                          \
+    template Planned PlanScatter<__VA_ARGS__>(const TextLines&, const std::vector<Range>&, \
+                                              std::string_view, std::size_t, std::size_t,  \
+                                              std::size_t, unsigned, Pacer&);
+TABULON_EVERY_CUT_SCAN(TABULON_PLAN_SCATTER)
+#define TABULON_PLAN_CSV_SCATTER(...)                                                             \
+    template Planned PlanCsvScatter<__VA_ARGS__>(const TextLines&, const std::vector<Range>&,     \
+                                                 std::string_view, std::string_view, std::size_t, \
+                                                 unsigned, Pacer&);
+TABULON_EVERY_QUOTED_SCAN(TABULON_PLAN_CSV_SCATTER)
 
 }  // namespace tabulon::detail

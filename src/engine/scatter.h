@@ -23,4 +23,14 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
                     std::string_view delimiter, std::size_t columns, std::size_t secondLine,
                     std::size_t budget, unsigned threads, Pacer& pacer);
 
+// The same for standard CSV read from `ranges`, which start at line starts; the first starts
+// past a byte order mark, `prefix`, which opens the result. Output lines are as many as the
+// longest record has fields, and a record gives a field to each. No plan when a range turned out
+// to start within a record (a quoted line break); fails when a quoted field is still open at the
+// end of the text.
+template <class Scan>
+Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
+                       std::string_view prefix, std::string_view delimiter, std::size_t budget,
+                       unsigned threads, Pacer& pacer);
+
 }  // namespace tabulon::detail

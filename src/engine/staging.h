@@ -16,11 +16,14 @@
 namespace tabulon::detail {
 
 // Short copies are one fixed 16-byte move, which beats a length-dependent copy by far.
+//
+// The hot appends are always inlined: with the plans compiled for every separator, a unit's
+// growth would otherwise stop the compiler inlining them into the loops that call them.
 inline constexpr std::size_t kWideCopy = 16;
 
 // Copies `length` bytes and returns the end of the copy. Short copies read and write kWideCopy
 // bytes: callers keep that much slack behind both source and destination.
-inline char* Put(char* to, const char* from, std::size_t length) {
+[[gnu::always_inline]] inline char* Put(char* to, const char* from, std::size_t length) {
     if (length <= kWideCopy) {
         std::memcpy(to, from, kWideCopy);
     } else {
@@ -28,6 +31,9 @@ inline char* Put(char* to, const char* from, std::size_t length) {
     }
     return to + length;
 }
+
+// An empty field, with slack behind it for Put's short path.
+inline constexpr std::array<char, kWideCopy> kEmptyField{};
 
 // Bytes to append, as two plain values the hot loops keep in registers.
 struct Piece {
@@ -84,6 +90,8 @@ public:
         storage_.append(kWideCopy, '\0');
     }
 
+    std::string_view Text() const { return {storage_.data(), size_}; }
+
     // Calls use(separator) with the delimiter in the form the hot loops handle fastest.
     template <class Use>
     void Dispatch(Use&& use) const {
@@ -129,8 +137,8 @@ public:
     // Appends the separator and the field at `position`, this staging's own: the hot path of a
     // gather.
     template <class Separator>
-    void AppendField(Position& position, const Separator& separator, std::string_view field,
-                     ByteSink& sink) {
+    [[gnu::always_inline]] void AppendField(Position& position, const Separator& separator,
+                                            std::string_view field, ByteSink& sink) {
         if (field.size() + SizeOf(separator) > Distance(position.to, position.end)) [[unlikely]] {
             MoveTo(position);
             AppendFieldSlowly(separator, field, sink);
@@ -142,7 +150,8 @@ public:
     // The same without a position: the hot path of a scatter, whose every field goes to
     // another output line's staging.
     template <class Separator>
-    void AppendField(const Separator& separator, std::string_view field, ByteSink& sink) {
+    [[gnu::always_inline]] void AppendField(const Separator& separator, std::string_view field,
+                                            ByteSink& sink) {
         if (field.size() + SizeOf(separator) > Distance(to_, end_)) [[unlikely]] {
             AppendFieldSlowly(separator, field, sink);
             return;
@@ -153,7 +162,7 @@ public:
     // Makes room for `bytes` more at `position`, this staging's own, handing the slice over
     // when it has less; `bytes` is at most the slice's capacity. A hot loop makes room once for
     // many short fields and appends them with AppendInRoom, which then needs no check of its own.
-    void MakeRoom(Position& position, std::size_t bytes, ByteSink& sink) {
+    [[gnu::always_inline]] void MakeRoom(Position& position, std::size_t bytes, ByteSink& sink) {
         if (bytes > Distance(position.to, position.end)) [[unlikely]] {
             MoveTo(position);
             HandOver(sink);
@@ -163,8 +172,9 @@ public:
     // Appends the separator and the field at `position`, where room was made for `room` bytes,
     // RoomPerField(separator) for each field still to come.
     template <class Separator>
-    void AppendInRoom(Position& position, const Separator& separator, std::string_view field,
-                      std::size_t room, ByteSink& sink) {
+    [[gnu::always_inline]] void AppendInRoom(Position& position, const Separator& separator,
+                                             std::string_view field, std::size_t room,
+                                             ByteSink& sink) {
         if (field.size() > kWideCopy || RoomPerField(separator) == 0) [[unlikely]] {
             AppendField(position, separator, field, sink);
             MakeRoom(position, room, sink);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/reading_facts.h"
+#include "engine/reading_options.h"
 #include "engine/text_lines.h"
 #include "engine/transpose.h"
 #include "platform/byte_sink.h"
@@ -30,10 +32,12 @@ public:
 struct Planned {
     std::uint64_t size = 0;
     std::unique_ptr<EmissionPlan> plan;
+    ReadingFacts facts;
 };
 
 template <class Scan>
 TransposedText Transpose(const TextLines& lines, std::string_view delimiter, Strategy strategy,
-                         Pacer& pacer, const EngineLimits& limits = {});
+                         Pacer& pacer, const EngineLimits& limits = {},
+                         const ReadingOptions& reading = {});
 
 }  // namespace tabulon::detail

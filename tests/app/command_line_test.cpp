@@ -20,6 +20,7 @@ struct Case {
     QByteArray outputFolder = {};
     std::optional<QByteArray> delimiter = std::nullopt;
     QString error = {};
+    ReadingOptions reading = {};
 
     friend void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
 };
@@ -35,6 +36,7 @@ TEST_P(CommandLineTest, shouldTellWhatTheArgumentsAsk) {
     EXPECT_EQ(line.outputFolder, c.outputFolder);
     EXPECT_EQ(line.delimiter, c.delimiter);
     EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.reading, c.reading);
 }
 
 QString S(const char* text) { return QString::fromUtf8(text); }
@@ -105,6 +107,35 @@ INSTANTIATE_TEST_SUITE_P(
                            QByteArray("")}),
     test::NameFromWhat());
 
+// The reading options, each with a conversion of a.csv into o.
+Case Reading(std::string what, const QByteArrayList& options, ReadingOptions reading) {
+    return {std::move(what),
+            options + QByteArrayList{"--output", "o", "a.csv"},
+            Action::Convert,
+            {"a.csv"},
+            {},
+            "o",
+            std::nullopt,
+            {},
+            reading};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, CommandLineTest,
+    ::testing::Values(
+        Reading("without options the plain rules at commas", {}, {}),
+        Reading("a comma", {"--separator", ","}, {InputSeparator::Comma, false}),
+        Reading("a semicolon joined", {"--separator=;"}, {InputSeparator::Semicolon, false}),
+        Reading("a pipe", {"--separator", "|"}, {InputSeparator::Pipe, false}),
+        Reading("tab as a word", {"--separator", "tab"}, {InputSeparator::Tab, false}),
+        Reading("tab as a word in capitals", {"--separator", "TAB"}, {InputSeparator::Tab, false}),
+        Reading("a tab itself", {"--separator", "\t"}, {InputSeparator::Tab, false}),
+        Reading("standard csv", {"--standard-csv"}, {InputSeparator::Comma, true}),
+        Reading("standard csv at semicolons, the last separator counts",
+                {"--separator", "|", "--standard-csv", "--separator", ";"},
+                {InputSeparator::Semicolon, true})),
+    test::NameFromWhat());
+
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, CommandLineTest,
     ::testing::Values(
@@ -164,6 +195,48 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              QByteArray(";"),
              S("option '--delimiter' is used only with '--output'")},
+        Case{"a separator of its own",
+             {"--output", "o", "--separator", ":", "a.csv"},
+             Action::UsageError,
+             {},
+             {},
+             "o",
+             std::nullopt,
+             S("option '--separator' takes ',', ';', '|' or 'tab', not ':'")},
+        Case{"a separator of two characters",
+             {"--output", "o", "--separator", ";;", "a.csv"},
+             Action::UsageError,
+             {},
+             {},
+             "o",
+             std::nullopt,
+             S("option '--separator' takes ',', ';', '|' or 'tab', not ';;'")},
+        Case{"a separator missing",
+             {"--output", "o", "a.csv", "--separator"},
+             Action::UsageError,
+             {"a.csv"},
+             {},
+             "o",
+             std::nullopt,
+             S("option '--separator' needs a value")},
+        Case{"standard csv without a conversion",
+             {"--standard-csv", "--separator", ";", "a.csv"},
+             Action::UsageError,
+             {"a.csv"},
+             {},
+             {},
+             std::nullopt,
+             S("option '--standard-csv' is used only with '--output'"),
+             {InputSeparator::Semicolon, true}},
+        Case{"a separator without a conversion",
+             {"a.csv", "--separator", "tab"},
+             Action::UsageError,
+             {"a.csv"},
+             {},
+             {},
+             std::nullopt,
+             S("option '--separator' is used only with '--output'"),
+             {InputSeparator::Tab, false}},
         Case{"a window option with a conversion",
              {"--output", "o", "-platform", "xcb", "a.csv"},
              Action::UsageError,

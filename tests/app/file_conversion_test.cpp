@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "support/case_name.h"
 #include "support/naive_transpose.h"
 #include "support/qt_printers.h"
 #include "support/script_samples.h"
@@ -51,7 +52,8 @@ protected:
     test::TemporaryFolder folder_;
     QStringList listed_;
     RecordingTrap trap_;
-    FileConversion conversion_{QByteArrayLiteral("; "),
+    FileConversion conversion_{{},
+                               QByteArrayLiteral("; "),
                                {[this] { return static_cast<int>(listed_.size()); },
                                 [this](int position) { return listed_.at(position - 1); }}};
 };
@@ -113,6 +115,49 @@ TEST_F(FileConversionTest, shouldNameAListedFileOfAnyScriptInTheRefusal) {
             << sample.what;
     }
 }
+
+struct ReadingCase {
+    const char* what;
+    ReadingOptions reading;
+    std::string_view input;
+    std::string result;
+    ReadingFacts facts;
+};
+
+class ReadingCaseTest : public FileConversionTest,
+                        public ::testing::WithParamInterface<ReadingCase> {};
+
+TEST_P(ReadingCaseTest, shouldReadAsToldAndTellWhatThePlainRulesSaw) {
+    const ReadingCase& param = GetParam();
+    FileConversion conversion(param.reading, QByteArrayLiteral(","), {[] { return 0; }, {}});
+    const FileConversion::Result result =
+        conversion.Convert(Make("in/t.csv", param.input), Path("out"), trap_);
+    EXPECT_EQ(result.outcome, Outcome::Converted);
+    EXPECT_EQ(test::ReadBytes(folder_ / "out/t.csv"), param.result);
+    EXPECT_EQ(result.facts, param.facts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reading, ReadingCaseTest,
+    ::testing::Values(
+        ReadingCase{"plain and regular", {}, "a,b\n1,2\n", "a,1\r\nb,2\r\n", {false, false}},
+        ReadingCase{"plain with a quoted comma",
+                    {},
+                    "\"a,b\"\n\"1,2\"\n",
+                    "\"a,\"1\r\nb\",2\"\r\n",
+                    {true, false}},
+        ReadingCase{"plain and ragged", {}, "a,b\n1\n", "a,1\r\nb\r\n", {false, true}},
+        ReadingCase{"plain at semicolons",
+                    {InputSeparator::Semicolon, false},
+                    "\"a;b\";c\n1;2\n",
+                    "\"a,1\r\nb\",2\r\nc\r\n",
+                    {true, true}},
+        ReadingCase{"standard csv sees nothing to tell",
+                    {InputSeparator::Comma, true},
+                    "\"a,b\"\n1,2\n",
+                    "\"a,b\",1\r\n,2\r\n",
+                    {false, false}}),
+    test::NameFromWhat());
 
 }  // namespace
 }  // namespace tabulon

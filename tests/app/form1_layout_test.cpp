@@ -1,14 +1,18 @@
 // The main window as designed: controls, captions, measures, fonts, tab order and look.
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QSet>
+#include <vector>
 
 #include "form1_fixture.h"
 #include "support/case_name.h"
@@ -42,6 +46,21 @@ const Designed kDesign[] = {
     {"Text2", "Frame2", "", 5280, 240, 1095, 375},
 };
 
+// Below the designed controls, in tab order after them.
+const Designed kInputFrame[] = {
+    {"Frame3", "Form1", "Input", 120, 6525, 7800, 735},
+    {"Label1", "Frame3", "Separator:", 240, 300, 1000, 255},
+    {"Combo1", "Frame3", "Comma (,)", 1260, 240, 2500, 375},
+    {"Check1", "Frame3", "Standard CSV (quoted fields)", 4440, 300, 3240, 255},
+};
+
+// Every control, the designed ones first.
+std::vector<Designed> AllControls() {
+    std::vector<Designed> all(std::begin(kDesign), std::end(kDesign));
+    all.insert(all.end(), std::begin(kInputFrame), std::end(kInputFrame));
+    return all;
+}
+
 QString CaptionOf(const QWidget& control) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
         return button->text();
@@ -55,6 +74,12 @@ QString CaptionOf(const QWidget& control) {
     if (const auto* bar = qobject_cast<const QProgressBar*>(&control)) {
         return bar->text();
     }
+    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
+        return label->text();
+    }
+    if (const auto* box = qobject_cast<const QComboBox*>(&control)) {
+        return box->currentText();
+    }
     return {};
 }
 
@@ -64,7 +89,7 @@ protected:
 };
 
 TEST_F(Form1LayoutTest, shouldPlaceEveryControlWhereItWasDesigned) {
-    for (const Designed& control : kDesign) {
+    for (const Designed& control : AllControls()) {
         SCOPED_TRACE(control.name);
         const auto& widget = Get<QWidget>(control.name);
         EXPECT_EQ(widget.parentWidget()->objectName(), QLatin1String(control.parent));
@@ -78,16 +103,17 @@ TEST_F(Form1LayoutTest, shouldPlaceEveryControlWhereItWasDesigned) {
 
 TEST_F(Form1LayoutTest, shouldGiveEveryControlItsOwnAccessibleName) {
     QSet<QString> names;
-    for (const Designed& control : kDesign) {
+    for (const Designed& control : AllControls()) {
         names.insert(Get<QWidget>(control.name).accessibleName());
     }
-    EXPECT_EQ(names.size(), static_cast<qsizetype>(std::size(kDesign)));
+    EXPECT_EQ(names.size(), static_cast<qsizetype>(AllControls().size()));
+    EXPECT_EQ(Get<QWidget>("Combo1").accessibleName(), QStringLiteral("Input separator"));
 }
 
 TEST_F(Form1LayoutTest, shouldVisitTheControlsInTheDesignedTabOrder) {
     QStringList designed;
     QSet<QString> ours;
-    for (const Designed& control : kDesign) {
+    for (const Designed& control : AllControls()) {
         designed.append(QLatin1String(control.name));
         ours.insert(QLatin1String(control.name));
     }
@@ -107,8 +133,9 @@ TEST_F(Form1LayoutTest, shouldVisitTheControlsInTheDesignedTabOrder) {
 
 TEST_F(Form1LayoutTest, shouldBeAFixedWhiteWindowThatCanBeMinimizedButNotMaximized) {
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("Form1"));
-    EXPECT_EQ(form_->minimumSize(), QSize(536, 435));
-    EXPECT_EQ(form_->maximumSize(), QSize(536, 435));
+    // As designed (536 by 435), and the Input frame below.
+    EXPECT_EQ(form_->minimumSize(), QSize(536, 492));
+    EXPECT_EQ(form_->maximumSize(), QSize(536, 492));
     EXPECT_TRUE(form_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(form_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(form_->windowFlags().testFlag(Qt::WindowCloseButtonHint));
@@ -118,7 +145,7 @@ TEST_F(Form1LayoutTest, shouldBeAFixedWhiteWindowThatCanBeMinimizedButNotMaximiz
 }
 
 TEST_F(Form1LayoutTest, shouldUseArialBoldNinePointsAndPushButtonsOfElevenAndAQuarter) {
-    for (const Designed& control : kDesign) {
+    for (const Designed& control : AllControls()) {
         const QFont font = Get<QWidget>(control.name).font();
         const bool pushButton = QLatin1String(control.name).startsWith(QLatin1String("Push"));
         EXPECT_EQ(font.family(), QStringLiteral("Arial")) << control.name;
@@ -142,6 +169,26 @@ TEST_F(Form1LayoutTest, shouldStartWithOtherSelectedEmptyBoxesAndAnIdleProgressB
                              "line to right and out of window to reveal full names."));
     // Nothing was stored by building the window.
     EXPECT_EQ(Stored("Delimiter"), QStringLiteral("(absent)"));
+}
+
+TEST_F(Form1LayoutTest, shouldOfferTheFourSeparatorsAndStartPlainWithCommas) {
+    const auto& separator = Get<QComboBox>("Combo1");
+    QStringList offered;
+    for (int i = 0; i < separator.count(); ++i) {
+        offered.append(separator.itemText(i));
+    }
+    EXPECT_EQ(offered, QStringList({QStringLiteral("Comma (,)"), QStringLiteral("Semicolon (;)"),
+                                    QStringLiteral("Tab"), QStringLiteral("Pipe (|)")}));
+    EXPECT_FALSE(Get<QCheckBox>("Check1").isChecked());
+    EXPECT_EQ(Get<QLabel>("Label1").buddy(), &separator);
+    // Each says in a sentence what it does, to the pointer and to a screen reader.
+    for (const char* name : {"Combo1", "Check1"}) {
+        const auto& control = Get<QWidget>(name);
+        EXPECT_TRUE(control.toolTip().endsWith(QLatin1Char('.'))) << name;
+        EXPECT_EQ(control.accessibleDescription(), control.toolTip()) << name;
+    }
+    EXPECT_EQ(Stored("Input Separator"), QStringLiteral("(absent)"));
+    EXPECT_EQ(Stored("Standard CSV"), QStringLiteral("(absent)"));
 }
 
 TEST_F(Form1LayoutTest, shouldDrawAProgressTextAsGivenWithoutPlaceholders) {

@@ -1,6 +1,8 @@
 // Start-up of the main window: look, sample record, web page and the restored choices.
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "app/start_up.h"
 #include "filelist/sample_files.h"
@@ -167,6 +170,69 @@ TEST_F(FormLoadTest, shouldPutBackTheStoredFolderAndDelimiterText) {
     EXPECT_TRUE(Get<QLineEdit>("Text2").isEnabled());
     EXPECT_EQ(Stored("Output Folder"), QDir::toNativeSeparators(QStringLiteral("/srv/results/")));
     EXPECT_EQ(Stored("Text2"), QStringLiteral(" ; "));
+}
+
+struct StoredInput {
+    const char* what;
+    const char* separator;    // stored as "Input Separator", or nullptr for none
+    const char* standardCsv;  // stored as "Standard CSV", or nullptr for none
+    const char* shown;        // the separator Combo1 shows
+    bool checked;
+    const char* storedAfterwards;  // "Input Separator", or nullptr for none
+};
+
+class StoredInputCase : public Form1Test, public ::testing::WithParamInterface<StoredInput> {};
+
+TEST_P(StoredInputCase, shouldRestoreHowFilesAreRead) {
+    const StoredInput& param = GetParam();
+    for (const auto& [key, value] : {std::pair{"Input Separator", param.separator},
+                                     std::pair{"Standard CSV", param.standardCsv}}) {
+        if (value != nullptr) {
+            settings_->WriteSetting(QLatin1String(key), QString::fromUtf8(value));
+        }
+    }
+    Start();
+    EXPECT_EQ(Get<QComboBox>("Combo1").currentText(), QString::fromUtf8(param.shown));
+    EXPECT_EQ(Get<QCheckBox>("Check1").isChecked(), param.checked);
+    EXPECT_EQ(Stored("Input Separator"), param.storedAfterwards != nullptr
+                                             ? QString::fromUtf8(param.storedAfterwards)
+                                             : QStringLiteral("(absent)"));
+    EXPECT_TRUE(desktop_.boxes.empty()) << desktop_.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+const StoredInput kStoredInputs[] = {
+    {"nothing stored reads plain commas", nullptr, nullptr, "Comma (,)", false, nullptr},
+    {"semicolon", ";", "False", "Semicolon (;)", false, ";"},
+    {"tab as a word", "tab", nullptr, "Tab", false, "tab"},
+    {"tab as a word in capitals", "TAB", nullptr, "Tab", false, "tab"},
+    {"tab as itself", "\t", nullptr, "Tab", false, "tab"},
+    {"pipe and standard csv", "|", "True", "Pipe (|)", true, "|"},
+    {"comma and standard csv in any case", ",", "true", "Comma (,)", true, ","},
+    {"an unknown separator keeps commas", "colon", "yes", "Comma (,)", false, "colon"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FormLoad, StoredInputCase, ::testing::ValuesIn(kStoredInputs),
+                         NameFromWhat());
+
+TEST_F(FormLoadTest, shouldStoreTheInputChoicesAsTheyChangeAndRestoreThemNextTime) {
+    Start();
+    const struct {
+        int index;
+        const char* stored;
+    } choices[] = {{2, "tab"}, {3, "|"}, {0, ","}, {1, ";"}};
+    for (const auto& choice : choices) {
+        Get<QComboBox>("Combo1").setCurrentIndex(choice.index);
+        EXPECT_EQ(Stored("Input Separator"), QLatin1String(choice.stored));
+    }
+    Get<QCheckBox>("Check1").click();
+    EXPECT_EQ(Stored("Standard CSV"), QStringLiteral("True"));
+    Start();
+    EXPECT_EQ(Get<QComboBox>("Combo1").currentText(), QStringLiteral("Semicolon (;)"));
+    EXPECT_TRUE(Get<QCheckBox>("Check1").isChecked());
+    Get<QCheckBox>("Check1").click();
+    EXPECT_EQ(Stored("Standard CSV"), QStringLiteral("False"));
+    Start();
+    EXPECT_FALSE(Get<QCheckBox>("Check1").isChecked());
 }
 
 struct WebDraw {

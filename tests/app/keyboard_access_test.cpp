@@ -3,6 +3,8 @@
 // announces.
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -46,14 +48,15 @@ TEST_F(KeyboardAccessTest, shouldTabThroughTheControlsInTheDesignedOrder) {
                                        QStringLiteral("PushButton2"), QStringLiteral("Text1"),
                                        QStringLiteral("PushButton7"), QStringLiteral("PushButton3"),
                                        QStringLiteral("PushButton5"), QStringLiteral("Option5"),
-                                       QStringLiteral("Text2")}));
+                                       QStringLiteral("Text2"), QStringLiteral("Combo1"),
+                                       QStringLiteral("Check1")}));
     // "Comma" disables the delimiter box, which Tab then passes over.
     Get<QRadioButton>("Option1").click();
-    EXPECT_EQ(TabOrder(),
-              QStringList({QStringLiteral("Option1"), QStringLiteral("PushButton1"),
-                           QStringLiteral("PushButton4"), QStringLiteral("PushButton2"),
-                           QStringLiteral("Text1"), QStringLiteral("PushButton7"),
-                           QStringLiteral("PushButton3"), QStringLiteral("PushButton5")}));
+    EXPECT_EQ(TabOrder(), QStringList({QStringLiteral("Option1"), QStringLiteral("PushButton1"),
+                                       QStringLiteral("PushButton4"), QStringLiteral("PushButton2"),
+                                       QStringLiteral("Text1"), QStringLiteral("PushButton7"),
+                                       QStringLiteral("PushButton3"), QStringLiteral("PushButton5"),
+                                       QStringLiteral("Combo1"), QStringLiteral("Check1")}));
 }
 
 TEST_F(KeyboardAccessTest, shouldMoveBetweenTheDelimiterOptionsWithTheArrowKeys) {
@@ -67,6 +70,23 @@ TEST_F(KeyboardAccessTest, shouldMoveBetweenTheDelimiterOptionsWithTheArrowKeys)
     EXPECT_TRUE(Get<QRadioButton>("Option5").isChecked());
     EXPECT_EQ(Stored("Delimiter"), QStringLiteral("3"));
     EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("Option5"));
+}
+
+TEST_F(KeyboardAccessTest, shouldChooseHowFilesAreReadWithTheKeyboard) {
+    auto& separator = Get<QComboBox>("Combo1");
+    separator.setFocus();
+    QTest::keyClick(&separator, Qt::Key_Down);
+    EXPECT_EQ(separator.currentText(), QStringLiteral("Semicolon (;)"));
+    EXPECT_EQ(Stored("Input Separator"), QStringLiteral(";"));
+    QTest::keyClick(&separator, Qt::Key_End);
+    EXPECT_EQ(Stored("Input Separator"), QStringLiteral("|"));
+    auto& standard = Get<QCheckBox>("Check1");
+    standard.setFocus();
+    QTest::keyClick(&standard, Qt::Key_Space);
+    EXPECT_TRUE(standard.isChecked());
+    EXPECT_EQ(Stored("Standard CSV"), QStringLiteral("True"));
+    QTest::keyClick(&standard, Qt::Key_Space);
+    EXPECT_EQ(Stored("Standard CSV"), QStringLiteral("False"));
 }
 
 struct PressKey {
@@ -144,10 +164,10 @@ TEST_F(KeyboardAccessTest, shouldMoveTheSelectedEntryWithCtrlAndTheArrowKeysDuri
 
 TEST_F(KeyboardAccessTest, shouldNameEveryControlForAScreenReader) {
     QSet<QString> names;
-    const char* const controls[] = {"ListView1",    "Frame2",      "Option1",     "Option2",
-                                    "ProgressBar1", "PushButton1", "PushButton4", "PushButton2",
-                                    "Frame1",       "Text1",       "PushButton7", "PushButton3",
-                                    "PushButton5",  "Option5",     "Text2"};
+    const char* const controls[] = {
+        "ListView1",   "Frame2",      "Option1", "Option2", "ProgressBar1", "PushButton1",
+        "PushButton4", "PushButton2", "Frame1",  "Text1",   "PushButton7",  "PushButton3",
+        "PushButton5", "Option5",     "Text2",   "Frame3",  "Combo1",       "Check1"};
     for (const char* name : controls) {
         SCOPED_TRACE(name);
         QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&Get<QWidget>(name));

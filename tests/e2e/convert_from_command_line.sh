@@ -47,7 +47,7 @@ check_results() {
 }
 
 cd "$work/data"
-printf 'a,b,c\r\n1,2,3\r\n4,5\r\n' >a.csv
+printf 'a,b,c\r\n1,2,3\r\n4,5,6\r\n' >a.csv
 printf 'x,y\n\xe9,\xc3\xa9\n' >'b b.csv'
 printf 'only one line\n' >one.csv
 : >empty.csv
@@ -58,7 +58,9 @@ printf 'u,v\n1,2\n' >$'u\xff.csv'
 # Help and version on standard output, status 0.
 expect 0 "" --help
 head -n 1 "$work/stdout" | grep -qxF "$usage" || fail "--help printed $(head -n 1 "$work/stdout")"
-grep -q -- '--output FOLDER' "$work/stdout" || fail "--help does not tell of --output"
+for option in '--output FOLDER' '--separator SEP' '--standard-csv'; do
+  grep -q -- "$option" "$work/stdout" || fail "--help does not tell of $option"
+done
 expect 0 "" --version
 [ "$(cat "$work/stdout")" = "tabulon $version" ] || fail "--version printed $(cat "$work/stdout")"
 
@@ -77,7 +79,7 @@ check_results , --help
 # A refusal: the result would replace its own input.
 expect 1 "tabulon: $work/data/a.csv was not converted, because its result would replace it." \
   --output . a.csv
-cmp a.csv <(printf 'a,b,c\r\n1,2,3\r\n4,5\r\n') || fail "a.csv was changed"
+cmp a.csv <(printf 'a,b,c\r\n1,2,3\r\n4,5,6\r\n') || fail "a.csv was changed"
 # Failures, each named with the file and what went wrong; the others are converted.
 mkdir "$work/out/b b.csv"
 expect 1 "tabulon: $work/data/missing.csv: File not found
@@ -112,6 +114,49 @@ check_results , $'u\xef\xbf\xbd.csv'
 expect 0 "" --output ../out --delimiter $'\xef\xbf\xbd' a.csv
 check_results $'\xef\xbf\xbd' a.csv
 
+# The input separator; without one, commas.
+check_bytes() {
+  cmp "$work/out/$1" <(printf "$2") || fail "$1 holds $(od -c "$work/out/$1")"
+  rm -rf "${work:?}/out" && mkdir "$work/out"
+}
+printf 'a;b,c\n1;2\n' >semicolons.csv
+printf 'a\tb\n1\t2\n' >tabs.csv
+printf 'a|b\n1|2\n' >pipes.csv
+expect 0 "" --output ../out --separator ';' semicolons.csv
+check_bytes semicolons.csv 'a,1\r\nb,c,2\r\n'
+expect 0 "" --output ../out --separator tab tabs.csv
+check_bytes tabs.csv 'a,1\r\nb,2\r\n'
+expect 0 "" --output ../out --separator $'\t' tabs.csv
+check_bytes tabs.csv 'a,1\r\nb,2\r\n'
+expect 0 "" --output ../out --separator='|' --delimiter ' ' pipes.csv
+check_bytes pipes.csv 'a 1\r\nb 2\r\n'
+
+# Files the standard CSV reading would take otherwise are named once all are done, one line
+# each; what is written and the status stay as they were.
+printf 'a,b,c\n1,2\n' >ragged.csv
+printf 'name,city\r\n"Smith, J",Oslo\r\n"Doe, ""Jr""","Rome\nItaly"\r\n' >quoted.csv
+hint="; --standard-csv keeps quoted fields whole and rows aligned"
+expect 1 "tabulon: $work/data/missing.csv: File not found
+tabulon: $work/data/ragged.csv: rows have different numbers of fields$hint
+tabulon: $work/data/quoted.csv: quoted fields hold separators or line breaks, and rows have \
+different numbers of fields$hint" --output ../out ragged.csv missing.csv quoted.csv a.csv
+check_results , ragged.csv quoted.csv a.csv
+
+# As standard CSV: quoted fields kept whole, short rows filled, no line about them.
+expect 0 "" --output ../out --standard-csv quoted.csv
+check_bytes quoted.csv 'name,"Smith, J","Doe, ""Jr"""\r\ncity,Oslo,"Rome\nItaly"\r\n'
+expect 0 "" --output ../out --standard-csv ragged.csv
+check_bytes ragged.csv 'a,1\r\nb,2\r\nc,\r\n'
+printf 'a;"b;c"\n1;2\n' >quoted-semicolons.csv
+expect 0 "" --standard-csv --separator ';' --output ../out quoted-semicolons.csv
+check_bytes quoted-semicolons.csv 'a,1\r\nb;c,2\r\n'
+# A quote left open fails its file, named with the line it opened on; the others are converted.
+printf 'a,b\n1,2\n"3,4\n5,6\n' >open.csv
+expect 1 "tabulon: $work/data/open.csv: Quoted field from line 3 not closed" \
+  --output ../out --standard-csv open.csv quoted.csv
+[ ! -e "$work/out/open.csv" ] || fail "open.csv was written"
+check_bytes quoted.csv 'name,"Smith, J","Doe, ""Jr"""\r\ncity,Oslo,"Rome\nItaly"\r\n'
+
 # Usage errors: status 2, the mistake and the usage on standard error, nothing converted.
 usage_error() {
   local told=$1
@@ -128,6 +173,9 @@ usage_error "unrecognized option '--bogus'" --bogus a.csv
 usage_error "option '--output' needs a value" a.csv --output
 usage_error "no files to convert" --output ../out
 usage_error "option '--delimiter' is used only with '--output'" --delimiter ';' a.csv
+usage_error "option '--standard-csv' is used only with '--output'" --standard-csv a.csv
+usage_error "option '--separator' takes ',', ';', '|' or 'tab', not ':'" --output ../out \
+  --separator : a.csv
 expect 2 "tabulon: no-such-folder: Folder does not exist." --output no-such-folder a.csv
 expect 2 "tabulon: the --delimiter text is not valid in this system's character encoding" \
   --output ../out --delimiter $'\xff' a.csv

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A person's session in a real window: start Tabulon under Xvfb with a fresh home, load the
-# samples, answer No, start converting, close "Done." and check the Desktop folder's files.
+# samples, answer No, start converting, close "Done." and the box naming the sample of ragged
+# rows, and check the Desktop folder's files.
 #   convert_samples.sh PROGRAM TRANSPOSE_FILE SCREENSHOT_FOLDER
 set -euo pipefail
 program=$1
@@ -18,6 +19,8 @@ import -window root "$shots/e2e-samples-loaded.png"
 
 click_start_converting
 close_done "$shots/e2e-done.png"
+# ragged-rows.csv has rows of different lengths, which the standard CSV reading keeps aligned.
+close_hint "$shots/e2e-standard-csv-hint.png"
 
 samples="$(dirname "$program")/Samples"
 expected="$work/expected"

@@ -41,6 +41,7 @@ load_samples
 import -window root "$shots/e2e-installed.png"
 click_start_converting
 close_done
+close_hint # for the sample of ragged rows
 
 "$reference" "$work/data/handed over.csv" "$work/expected.csv" ","
 cmp "$work/expected.csv" "$desktop/handed over.csv" || fail "the file handed over was not converted"

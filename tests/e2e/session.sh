@@ -108,3 +108,16 @@ close_done() {
   [ -z "${1:-}" ] || import -window root "$1"
   answer_box Return
 }
+
+# Closes the box that follows "Done." when some file was read by the plain rules though it looks
+# like standard CSV; $1, when given, is a screenshot taken of it first.
+close_hint() {
+  wait_for 20 box_open || fail "no box after Done. naming the files standard CSV reads otherwise"
+  [ -z "${1:-}" ] || import -window root "$1"
+  answer_box Return
+}
+# Fails when a box is open a second after "Done." was closed: $1 says what that would mean.
+expect_no_box_after_done() {
+  sleep 1
+  ! box_open || fail "$1"
+}

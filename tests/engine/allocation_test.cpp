@@ -21,6 +21,7 @@
 #include "engine/transpose.h"
 #include "engine/transpose_detail.h"
 #include "platform/failure.h"
+#include "support/naive_csv.h"
 #include "support/naive_transpose.h"
 #include "support/often_busy_sink.h"
 
@@ -188,6 +189,56 @@ TEST(EngineAllocations, shouldStayWithinTheBudgetWhilePlanningAndWriting) {
                         EXPECT_STREQ(failure.what(), "Out of memory") << variant;
                         EXPECT_LE(peak, budget) << variant;
                         continue;
+                    }
+                    test::OftenBusySink sink(result.size());
+                    {
+                        const Counting counted;
+                        result.WriteTo(sink, pacer);
+                    }
+                    EXPECT_EQ(sink.bytes, expected) << variant;
+                    EXPECT_LE(peak, budget) << variant;
+                }
+            }
+        }
+    }
+}
+
+TEST(EngineAllocations, shouldReadStandardCsvWithinTheBudgetWhilePlanningAndWriting) {
+    // The same shapes with one field in four quoted and holding the separator or a line break,
+    // so fields are rewritten, and ranges are cut within quoted fields and cut again.
+    const Shape shapes[] = {{"wide", 12, 2000}, {"square", 600, 600}, {"tall", 30000, 9}};
+    const std::size_t budgets[] = {std::size_t{128} << 10, std::size_t{300} << 10, 5026398};
+    for (const Shape& shape : shapes) {
+        std::string text;
+        for (std::size_t line = 0; line < shape.lines; ++line) {
+            const std::size_t fields =
+                line == 0 ? shape.columns : 1 + (line * 7919) % shape.columns;
+            for (std::size_t field = 0; field < fields; ++field) {
+                const std::string value = std::to_string((line * 31 + field * 17) % 1000);
+                text += (line + field) % 4 == 0 ? "\"" + value + (field % 2 == 0 ? ",\"" : "\n\"")
+                                                : value;
+                text += field + 1 < fields ? ',' : '\n';
+            }
+        }
+        const std::string expected = test::NaiveCsvTranspose(text, ";").output;
+        const TextLines lines = TextLines::FromText(text);
+        for (const std::size_t budget : budgets) {
+            for (const unsigned threads : {1U, 2U, 5U}) {
+                for (const Strategy strategy :
+                     {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
+                    const std::string variant = std::string(shape.what) + ", budget " +
+                                                std::to_string(budget) + ", threads " +
+                                                std::to_string(threads) + ", strategy " +
+                                                std::to_string(static_cast<int>(strategy));
+                    held = 0;
+                    peak = 0;
+                    Pacer pacer;
+                    TransposedText result;
+                    {
+                        const Counting counted;
+                        result = detail::Transpose<FastScan>(
+                            lines, ";", strategy, pacer,
+                            {.memoryBudget = budget, .threads = threads}, {.standardCsv = true});
                     }
                     test::OftenBusySink sink(result.size());
                     {

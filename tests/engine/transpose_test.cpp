@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <random>
@@ -34,17 +35,21 @@ using test::OftenBusySink;
 constexpr unsigned kThreadCounts[] = {1, 2, 5};
 constexpr unsigned kOneThread[] = {1};
 
+constexpr InputSeparator kSeparators[] = {InputSeparator::Comma, InputSeparator::Semicolon,
+                                          InputSeparator::Tab, InputSeparator::Pipe};
+
 // Every way the engine can transpose; all must agree byte for byte.
 std::vector<std::string> AllVariants(std::string_view text, std::string_view delimiter,
-                                     std::span<const unsigned> threadCounts = kThreadCounts) {
+                                     std::span<const unsigned> threadCounts = kThreadCounts,
+                                     const ReadingOptions& reading = {}) {
     const TextLines lines = TextLines::FromText(text);
     std::vector<std::string> results;
-    results.push_back(TransposeLines(lines, delimiter).ToString());
+    results.push_back(TransposeLines(lines, reading, delimiter).ToString());
     if (threadCounts.size() > 1) {
         // So little memory that gather cannot keep even one line and scatter has to stage with
         // fewer threads than asked for.
         results.push_back(
-            TransposeLines(lines, delimiter, {}, {.memoryBudget = 1 << 20, .threads = 5})
+            TransposeLines(lines, reading, delimiter, {}, {.memoryBudget = 1 << 20, .threads = 5})
                 .ToString());
     }
     for (const unsigned threads : threadCounts) {
@@ -52,13 +57,20 @@ std::vector<std::string> AllVariants(std::string_view text, std::string_view del
         for (Strategy strategy : {Strategy::Gather, Strategy::Scatter}) {
             Pacer pacer;
             results.push_back(
-                detail::Transpose<PortableScan>(lines, delimiter, strategy, pacer, limits)
+                detail::Transpose<PortableScan>(lines, delimiter, strategy, pacer, limits, reading)
                     .ToString());
             results.push_back(
-                detail::Transpose<FastScan>(lines, delimiter, strategy, pacer, limits).ToString());
+                detail::Transpose<FastScan>(lines, delimiter, strategy, pacer, limits, reading)
+                    .ToString());
         }
     }
     return results;
+}
+
+// The text with every comma replaced by `separator`.
+std::string CutAtSeparator(std::string text, InputSeparator separator) {
+    std::replace(text.begin(), text.end(), ',', SeparatorByte(separator));
+    return text;
 }
 
 std::string Repeated(std::string_view piece, int times) {
@@ -74,6 +86,7 @@ struct Example {
     std::string input;
     std::string delimiter;
     std::string output;
+    InputSeparator separator = InputSeparator::Comma;
     friend void PrintTo(const Example& example, std::ostream* out) { *out << example.what; }
 };
 
@@ -81,10 +94,12 @@ class TransposeExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(TransposeExample, shouldGiveTheExpectedOutputInEveryVariant) {
     const Example& example = GetParam();
-    for (const std::string& result : AllVariants(example.input, example.delimiter)) {
+    const ReadingOptions reading{.separator = example.separator};
+    for (const std::string& result :
+         AllVariants(example.input, example.delimiter, kThreadCounts, reading)) {
         EXPECT_EQ(result, example.output);
     }
-    EXPECT_EQ(TransposeLines(TextLines::FromText(example.input), example.delimiter).size(),
+    EXPECT_EQ(TransposeLines(TextLines::FromText(example.input), reading, example.delimiter).size(),
               example.output.size());
 }
 
@@ -118,14 +133,80 @@ const Example kExamples[] = {
     // the padding may be read there.
     {"a last line ending just short of a block boundary", Repeated("a\n", 24) + "b", ",",
      "a" + Repeated(",a", 23) + ",b\r\n"},
+    {"cut at semicolons, commas are ordinary", "a;b,c\n1,5;2\n", "|", "a|1,5\r\nb,c|2\r\n",
+     InputSeparator::Semicolon},
+    {"cut at tabs", "a\tb c\n1\t2\n", ",", "a,1\r\nb c,2\r\n", InputSeparator::Tab},
+    {"cut at pipes, one field each past a block", "x|y\n" + std::string(70, 'p') + "|q\n", "\t",
+     "x\t" + std::string(70, 'p') + "\r\ny\tq\r\n", InputSeparator::Pipe},
+    {"a separator holding the delimiter's byte", "a|b\n1|2\n", "|", "a|1\r\nb|2\r\n",
+     InputSeparator::Pipe},
 };
 
 INSTANTIATE_TEST_SUITE_P(Examples, TransposeExample, ::testing::ValuesIn(kExamples),
                          test::NameFromWhat());
 
+struct FactsCase {
+    const char* what;
+    std::string input;
+    ReadingFacts facts;
+    InputSeparator separator = InputSeparator::Comma;
+    friend void PrintTo(const FactsCase& factsCase, std::ostream* out) { *out << factsCase.what; }
+};
+
+class TransposeFacts : public ::testing::TestWithParam<FactsCase> {};
+
+TEST_P(TransposeFacts, shouldNoteQuotedSeparatorsAndUnequalFieldCountsInEveryVariant) {
+    const FactsCase& example = GetParam();
+    const TextLines lines = TextLines::FromText(example.input);
+    const ReadingOptions reading{.separator = example.separator};
+    for (const unsigned threads : kThreadCounts) {
+        for (Strategy strategy : {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
+            Pacer pacer;
+            const EngineLimits limits{.threads = threads};
+            EXPECT_EQ(detail::Transpose<PortableScan>(lines, ",", strategy, pacer, limits, reading)
+                          .facts(),
+                      example.facts)
+                << "threads: " << threads << ", strategy: " << static_cast<int>(strategy);
+            EXPECT_EQ(
+                detail::Transpose<FastScan>(lines, ",", strategy, pacer, limits, reading).facts(),
+                example.facts)
+                << "threads: " << threads << ", strategy: " << static_cast<int>(strategy);
+        }
+    }
+}
+
+constexpr ReadingFacts kNothing{};
+constexpr ReadingFacts kQuoted{.quotedSeparators = true};
+constexpr ReadingFacts kUnequal{.unequalFieldCounts = true};
+
+const FactsCase kFactsCases[] = {
+    {"nothing to note", "a,b\n1,2\r\n3,4", kNothing},
+    {"a quoted separator", "h,\"a,b\"\n1,2,3\n4,5,6\n", kQuoted},
+    {"a quoted line feed", "x,\"a\nb\",c\n1,2\n", kQuoted},
+    {"a quoted CR", "\"a\rb\",c\n1,2\n", kQuoted},
+    {"a quoted separator in the last line", "a,b,c\n1,2,3\n4,\"5,6\"", kQuoted},
+    {"a quoted separator past a block", "a,b,c\n" + std::string(70, 'x') + ",\"y,z\"\n", kQuoted},
+    {"a quote left open at the end", "a,b\n1,\"2", kQuoted},
+    {"closed quotes and doubled quotes", "\"a\",\"b\"\"c\"\n\"\",\"\"\"\"\"\"\n", kNothing},
+    {"a quote closed before the field ends", "\"ab\"c,d\n1,2\n", kNothing},
+    {"quotes within a field", "a\"b,c\"\n1,2\n", kNothing},
+    {"a shorter line", "a,b\n1,2\n3\n", kUnequal},
+    {"a longer line", "a,b\n1,2,3\n4,5\n", kUnequal},
+    {"a shorter last line without a line end", "a,b\n1,2\n3", kUnequal},
+    {"empty lines are left out", "a,b\n\n1,2\n\r\n3,4\n", kNothing},
+    {"both", "a,b\n1,\"2,3\"\n4\n", {.quotedSeparators = true, .unequalFieldCounts = true}},
+    {"commas are no separator when cut at semicolons", "\"a,b\";c\n1;2\n", kNothing,
+     InputSeparator::Semicolon},
+    {"a quoted semicolon", "\"a;b\";c\n1;2;3\n", kQuoted, InputSeparator::Semicolon},
+    {"unequal counts of tab-separated fields", "a\tb\n1,2\n", kUnequal, InputSeparator::Tab},
+};
+
+INSTANTIATE_TEST_SUITE_P(Facts, TransposeFacts, ::testing::ValuesIn(kFactsCases),
+                         test::NameFromWhat());
+
 std::string RandomText(std::mt19937& random) {
-    static const char kBytes[] = {'a',  'b', 'Z', ',',    ',',    ',',  '\n', '\n',
-                                  '\r', '"', ' ', '\xe9', '\xff', '\0', '7',  ';'};
+    static const char kBytes[] = {'a', 'b', 'Z',    ',',    ',',  ',', '\n', '\n', '\r',
+                                  '"', ' ', '\xe9', '\xff', '\0', '7', ';',  '\t', '|'};
     // Mostly short texts, some long enough to span several 64-byte blocks per line.
     const std::size_t length = random() % 4 == 0 ? random() % 600 : random() % 60;
     std::string text;
@@ -139,16 +220,20 @@ TEST(TransposeRandomized, shouldMatchTheNaiveReferenceInEveryVariant) {
     const std::string delimiters[] = {"", ",", ";", ", ", "::", "a long delimiter text!"};
     std::mt19937 random(20261213);
     for (int round = 0; round < 4000; ++round) {
-        const std::string text = RandomText(random);
         const std::string& delimiter = delimiters[random() % std::size(delimiters)];
-        const std::string expected = NaiveTranspose(text, delimiter);
+        const InputSeparator separator = kSeparators[random() % std::size(kSeparators)];
+        // Mostly commas in the text, so most rounds cut at the separator they hold most of.
+        const std::string text = CutAtSeparator(RandomText(random), separator);
+        const std::string expected = NaiveTranspose(text, delimiter, SeparatorByte(separator));
         // Sharing a job among threads costs far more than these texts do: every fourth round
         // shares them.
         const std::span<const unsigned> threadCounts =
             round % 4 == 0 ? std::span<const unsigned>(kThreadCounts) : kOneThread;
-        for (const std::string& result : AllVariants(text, delimiter, threadCounts)) {
+        for (const std::string& result :
+             AllVariants(text, delimiter, threadCounts, {.separator = separator})) {
             ASSERT_EQ(result, expected)
-                << "input: " << ::testing::PrintToString(text) << " delimiter: " << delimiter;
+                << "input: " << ::testing::PrintToString(text) << " delimiter: " << delimiter
+                << " separator: " << SeparatorByte(separator);
         }
     }
 }
@@ -294,18 +379,22 @@ TEST(TransposeTiles, shouldGatherManyOutputLinesAtOnceExactlyAsOneAtATime) {
             }
             text += '\n';
         }
+        // Each shape cut at another separator.
+        const InputSeparator separator = kSeparators[(&shape - cases) % std::size(kSeparators)];
+        const ReadingOptions reading{.separator = separator};
+        text = CutAtSeparator(text, separator);
         const TextLines lines = TextLines::FromText(text);
         for (const std::string delimiter : {"", ";", "<->", "a delimiter of 20 ch"}) {
-            const std::string expected = NaiveTranspose(text, delimiter);
+            const std::string expected = NaiveTranspose(text, delimiter, SeparatorByte(separator));
             for (const unsigned threads : {1U, 2U}) {
                 Pacer pacer;
                 EXPECT_EQ(detail::Transpose<FastScan>(lines, delimiter, Strategy::Gather, pacer,
-                                                      {.threads = threads})
+                                                      {.threads = threads}, reading)
                               .ToString(),
                           expected)
                     << shape.what << ", delimiter: " << delimiter << ", threads: " << threads;
                 EXPECT_EQ(detail::Transpose<PortableScan>(lines, delimiter, Strategy::Gather, pacer,
-                                                          {.threads = threads})
+                                                          {.threads = threads}, reading)
                               .ToString(),
                           expected)
                     << shape.what << ", delimiter: " << delimiter << ", threads: " << threads;
@@ -363,7 +452,10 @@ TEST(TransposeRanges, shouldGiveTheSameBytesFromRangesSmallEnoughForThePageCache
                 text += field + 1 < fields ? ',' : '\n';
             }
         }
-        const std::string expected = NaiveTranspose(text, "; ");
+        const InputSeparator separator = kSeparators[(&shape - shapes) % std::size(kSeparators)];
+        const ReadingOptions reading{.separator = separator};
+        text = CutAtSeparator(text, separator);
+        const std::string expected = NaiveTranspose(text, "; ", SeparatorByte(separator));
         const TextLines lines = TextLines::FromText(text);
         for (const std::size_t budget : {std::size_t{256} << 20, std::size_t{300} << 10}) {
             for (const unsigned threads : kThreadCounts) {
@@ -377,8 +469,8 @@ TEST(TransposeRanges, shouldGiveTheSameBytesFromRangesSmallEnoughForThePageCache
                      {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
                     Pacer pacer;
                     try {
-                        const TransposedText result =
-                            detail::Transpose<FastScan>(lines, "; ", strategy, pacer, limits);
+                        const TransposedText result = detail::Transpose<FastScan>(
+                            lines, "; ", strategy, pacer, limits, reading);
                         OftenBusySink sink(result.size());
                         result.WriteTo(sink, pacer);
                         EXPECT_EQ(sink.bytes, expected)
@@ -446,18 +538,23 @@ TEST(TransposePasses, shouldWriteOutputLinesProducedAFewAtATimeThroughWaitingWri
         std::size_t columns;
     };
     std::mt19937 random(19);
-    for (const Shape shape : {Shape{150, 600}, Shape{3000, 150}}) {
-        const std::string text = RaggedTable(shape.lines, shape.columns, random);
+    const Shape shapes[] = {{150, 600}, {3000, 150}};
+    for (const Shape& shape : shapes) {
+        const InputSeparator separator =
+            kSeparators[(&shape - shapes + 1) % std::size(kSeparators)];
+        const ReadingOptions reading{.separator = separator};
+        const std::string text =
+            CutAtSeparator(RaggedTable(shape.lines, shape.columns, random), separator);
         const TextLines lines = TextLines::FromText(text);
         std::size_t refused = 0;
         for (const std::string delimiter : {",", "; ", "a long delimiter text!"}) {
-            const std::string expected = NaiveTranspose(text, delimiter);
+            const std::string expected = NaiveTranspose(text, delimiter, SeparatorByte(separator));
             for (const unsigned threads : kThreadCounts) {
                 for (const Strategy strategy : {Strategy::Automatic, Strategy::Scatter}) {
                     Pacer pacer;
                     const TransposedText result = detail::Transpose<FastScan>(
                         lines, delimiter, strategy, pacer,
-                        {.memoryBudget = std::size_t{64} << 10, .threads = threads});
+                        {.memoryBudget = std::size_t{64} << 10, .threads = threads}, reading);
                     OftenBusySink sink(result.size());
                     result.WriteTo(sink, pacer);
                     ASSERT_EQ(sink.bytes, expected)

@@ -6,14 +6,14 @@ namespace tabulon::test {
 
 namespace {
 
-std::vector<std::string> NaiveSplit(const std::string& line) {
+std::vector<std::string> NaiveSplit(const std::string& line, char separator) {
     std::vector<std::string> fields;
     if (line.empty()) {
         return fields;
     }
     std::string field;
     for (char c : line) {
-        if (c == ',') {
+        if (c == separator) {
             fields.push_back(field);
             field.clear();
         } else {
@@ -46,12 +46,12 @@ std::vector<std::string> NaiveLines(const std::string& text) {
 
 }  // namespace
 
-std::string NaiveTranspose(const std::string& text, const std::string& delimiter) {
+std::string NaiveTranspose(const std::string& text, const std::string& delimiter, char separator) {
     const std::vector<std::string> lines = NaiveLines(text);
     // The first line's fields open the output lines; each later line adds its fields to them.
-    std::vector<std::string> outputLines = NaiveSplit(lines[0]);
+    std::vector<std::string> outputLines = NaiveSplit(lines[0], separator);
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> fields = NaiveSplit(lines[i]);
+        const std::vector<std::string> fields = NaiveSplit(lines[i], separator);
         for (std::size_t j = 0; j < fields.size() && j < outputLines.size(); ++j) {
             outputLines[j] += delimiter + fields[j];
         }

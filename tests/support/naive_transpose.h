@@ -6,6 +6,8 @@
 
 namespace tabulon::test {
 
-std::string NaiveTranspose(const std::string& text, const std::string& delimiter);
+// Fields cut at every `separator`, the plain rules.
+std::string NaiveTranspose(const std::string& text, const std::string& delimiter,
+                           char separator = ',');
 
 }  // namespace tabulon::test

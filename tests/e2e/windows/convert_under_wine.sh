@@ -48,9 +48,9 @@ wine reg import "$(windows_path "$work/stored.reg")" >/dev/null 2>&1 || fail "re
 # The first program of a fresh prefix starts slowly on a busy machine.
 start_seconds=90 start_program wine "$program"
 
-# No window manager: the window's own client area, exactly as designed.
+# No window manager: the window's own client area, as designed with the Input frame below.
 geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')
-[ "$geometry" = "536x435" ] || fail "the window measures $geometry"
+[ "$geometry" = "536x492" ] || fail "the window measures $geometry"
 # Mapped comes before painted: a screenshot of one colour is a window not drawn yet.
 window_painted() {
   import -window "$window" "$shots/e2e-wine-window.png" 2>/dev/null &&
