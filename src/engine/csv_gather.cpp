@@ -233,23 +233,28 @@ Planned PlanCsvGather(const TextLines& lines, const std::vector<Range>& ranges,
         std::vector<const char*> starts(count, nullptr);
         const char* recordStart = nullptr;
         const char* lastFieldEnd = nullptr;
-        // Once the range is too much for a gather, the rest of its piece is walked for nothing.
+        // Tallies in locals, which the walk keeps in registers; once the range is too much for
+        // a gather, the rest of its piece is walked for nothing.
+        std::uint64_t fieldBytes = 0;
+        bool tooMuch = false;
         auto onField = [&](std::size_t column, CsvFieldBytes field) {
-            if (column >= columns || range.tooMuch) {
-                range.tooMuch = true;
+            if (column >= columns || tooMuch) [[unlikely]] {
+                tooMuch = true;
                 return;
             }
             const std::string_view raw(field.start, Distance(field.start, field.end));
             const std::uint64_t bytes = field.dirty && !WrittenAsItIs<Scan>(raw, delimiterByte)
                                             ? CsvOutputSize(raw, delimiter)
                                             : raw.size();
-            range.fieldBytes += bytes;
-            for (std::size_t s = count - 1; s > 0 && firsts[s] > column; --s) {
-                range.bytesBefore[s] += bytes;
-            }
-            for (std::size_t s = 1; s < count && firsts[s] <= column; ++s) {
-                if (firsts[s] == column) {
-                    starts[s] = field.start;
+            fieldBytes += bytes;
+            if (count > 1) {
+                for (std::size_t s = count - 1; s > 0 && firsts[s] > column; --s) {
+                    range.bytesBefore[s] += bytes;
+                }
+                for (std::size_t s = 1; s < count && firsts[s] <= column; ++s) {
+                    if (firsts[s] == column) {
+                        starts[s] = field.start;
+                    }
                 }
             }
             if (column == 0) {
@@ -258,7 +263,7 @@ Planned PlanCsvGather(const TextLines& lines, const std::vector<Range>& ranges,
             lastFieldEnd = field.end;
         };
         auto onRecordEnd = [&](std::size_t fields, const char*) {
-            if (range.tooMuch) {
+            if (tooMuch) {
                 return;
             }
             range.records.push_back(fields == 0 ? KeptRecord{data, data}
@@ -267,16 +272,17 @@ Planned PlanCsvGather(const TextLines& lines, const std::vector<Range>& ranges,
                 range.starts.push_back(starts[s]);
                 starts[s] = nullptr;
             }
-            range.tooMuch = range.tooMuch || range.records.size() > memory.lineLimit;
+            tooMuch = range.records.size() > memory.lineLimit;
         };
         CsvWalk walk(lines.Bytes(), ranges[index].begin, Scan::kSeparator, delimiterByte);
         const bool whole =
             InPieces(lines, ranges[index].begin, ranges[index].end, piecePacer,
                      [&](std::size_t from, std::size_t to) {
                          walk.Walk<Scan>(data + from, data + to, onField, onRecordEnd);
-                         return !range.tooMuch;
+                         return !tooMuch;
                      });
         if (!whole) {
+            range.tooMuch = true;
             return;
         }
         range.betweenRecords = walk.BetweenRecords();
@@ -284,6 +290,8 @@ Planned PlanCsvGather(const TextLines& lines, const std::vector<Range>& ranges,
             range.closed = walk.Finish(data + textSize, onField, onRecordEnd);
             range.fieldOpened = walk.FieldOpened();
         }
+        range.fieldBytes = fieldBytes;
+        range.tooMuch = tooMuch;
     });
     for (std::size_t index = 0; index < ranges.size(); ++index) {
         if (ranges[index].end < textSize && !planned[index].betweenRecords &&
