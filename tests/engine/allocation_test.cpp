@@ -157,57 +157,64 @@ struct Shape {
     std::size_t columns;
 };
 
-TEST(EngineAllocations, shouldStayWithinTheBudgetWhilePlanningAndWriting) {
-    // Wide shapes a gather plans in one pass, tall ones a scatter stages in one, and in the
-    // smaller budgets outputs of more lines than one pass can stage.
-    const Shape shapes[] = {{"wide", 12, 2000}, {"square", 600, 600}, {"tall", 30000, 9}};
+// Converts `text` in every budget, thread count and strategy, checking the result and that no
+// allocation went past the budget. A forced gather may find no room for its lines only where
+// `gatherMayRunOutOfMemory`.
+void ExpectWithinEveryBudget(const char* what, const std::string& text, const std::string& expected,
+                             const ReadingOptions& reading, bool gatherMayRunOutOfMemory) {
     const std::size_t budgets[] = {std::size_t{128} << 10, std::size_t{300} << 10, 5026398};
-    for (const Shape& shape : shapes) {
-        const std::string text = Table(shape.lines, shape.columns);
-        const std::string expected = test::NaiveTranspose(text, ";");
-        const TextLines lines = TextLines::FromText(text);
-        for (const std::size_t budget : budgets) {
-            for (const unsigned threads : {1U, 2U, 5U}) {
-                for (const Strategy strategy :
-                     {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
-                    const std::string variant = std::string(shape.what) + ", budget " +
-                                                std::to_string(budget) + ", threads " +
-                                                std::to_string(threads) + ", strategy " +
-                                                std::to_string(static_cast<int>(strategy));
-                    held = 0;
-                    peak = 0;
-                    Pacer pacer;
-                    TransposedText result;
-                    try {
-                        const Counting counted;
-                        result = detail::Transpose<FastScan>(
-                            lines, ";", strategy, pacer,
-                            {.memoryBudget = budget, .threads = threads});
-                    } catch (const Failure& failure) {
-                        // Only a forced gather may find no room for its lines.
-                        EXPECT_EQ(strategy, Strategy::Gather) << variant;
-                        EXPECT_STREQ(failure.what(), "Out of memory") << variant;
-                        EXPECT_LE(peak, budget) << variant;
-                        continue;
-                    }
-                    test::OftenBusySink sink(result.size());
-                    {
-                        const Counting counted;
-                        result.WriteTo(sink, pacer);
-                    }
-                    EXPECT_EQ(sink.bytes, expected) << variant;
+    const TextLines lines = TextLines::FromText(text);
+    for (const std::size_t budget : budgets) {
+        for (const unsigned threads : {1U, 2U, 5U}) {
+            for (const Strategy strategy :
+                 {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
+                const std::string variant = std::string(what) + ", budget " +
+                                            std::to_string(budget) + ", threads " +
+                                            std::to_string(threads) + ", strategy " +
+                                            std::to_string(static_cast<int>(strategy));
+                held = 0;
+                peak = 0;
+                Pacer pacer;
+                TransposedText result;
+                try {
+                    const Counting counted;
+                    result = detail::Transpose<FastScan>(
+                        lines, ";", strategy, pacer, {.memoryBudget = budget, .threads = threads},
+                        reading);
+                } catch (const Failure& failure) {
+                    EXPECT_TRUE(gatherMayRunOutOfMemory && strategy == Strategy::Gather)
+                        << variant << ": " << failure.what();
+                    EXPECT_STREQ(failure.what(), "Out of memory") << variant;
                     EXPECT_LE(peak, budget) << variant;
+                    continue;
                 }
+                test::OftenBusySink sink(result.size());
+                {
+                    const Counting counted;
+                    result.WriteTo(sink, pacer);
+                }
+                EXPECT_EQ(sink.bytes, expected) << variant;
+                EXPECT_LE(peak, budget) << variant;
             }
         }
     }
 }
 
+TEST(EngineAllocations, shouldStayWithinTheBudgetWhilePlanningAndWriting) {
+    // Wide shapes a gather plans in one pass, tall ones a scatter stages in one, and in the
+    // smaller budgets outputs of more lines than one pass can stage.
+    const Shape shapes[] = {{"wide", 12, 2000}, {"square", 600, 600}, {"tall", 30000, 9}};
+    for (const Shape& shape : shapes) {
+        const std::string text = Table(shape.lines, shape.columns);
+        ExpectWithinEveryBudget(shape.what, text, test::NaiveTranspose(text, ";"), {}, true);
+    }
+}
+
 TEST(EngineAllocations, shouldReadStandardCsvWithinTheBudgetWhilePlanningAndWriting) {
     // The same shapes with one field in four quoted and holding the separator or a line break,
-    // so fields are rewritten, and ranges are cut within quoted fields and cut again.
+    // so fields are rewritten, and ranges are cut within quoted fields and cut again. A gather
+    // that finds no room gives way to a scatter, so every strategy gives the whole result.
     const Shape shapes[] = {{"wide", 12, 2000}, {"square", 600, 600}, {"tall", 30000, 9}};
-    const std::size_t budgets[] = {std::size_t{128} << 10, std::size_t{300} << 10, 5026398};
     for (const Shape& shape : shapes) {
         std::string text;
         for (std::size_t line = 0; line < shape.lines; ++line) {
@@ -220,36 +227,8 @@ TEST(EngineAllocations, shouldReadStandardCsvWithinTheBudgetWhilePlanningAndWrit
                 text += field + 1 < fields ? ',' : '\n';
             }
         }
-        const std::string expected = test::NaiveCsvTranspose(text, ";").output;
-        const TextLines lines = TextLines::FromText(text);
-        for (const std::size_t budget : budgets) {
-            for (const unsigned threads : {1U, 2U, 5U}) {
-                for (const Strategy strategy :
-                     {Strategy::Automatic, Strategy::Gather, Strategy::Scatter}) {
-                    const std::string variant = std::string(shape.what) + ", budget " +
-                                                std::to_string(budget) + ", threads " +
-                                                std::to_string(threads) + ", strategy " +
-                                                std::to_string(static_cast<int>(strategy));
-                    held = 0;
-                    peak = 0;
-                    Pacer pacer;
-                    TransposedText result;
-                    {
-                        const Counting counted;
-                        result = detail::Transpose<FastScan>(
-                            lines, ";", strategy, pacer,
-                            {.memoryBudget = budget, .threads = threads}, {.standardCsv = true});
-                    }
-                    test::OftenBusySink sink(result.size());
-                    {
-                        const Counting counted;
-                        result.WriteTo(sink, pacer);
-                    }
-                    EXPECT_EQ(sink.bytes, expected) << variant;
-                    EXPECT_LE(peak, budget) << variant;
-                }
-            }
-        }
+        ExpectWithinEveryBudget(shape.what, text, test::NaiveCsvTranspose(text, ";").output,
+                                {.standardCsv = true}, false);
     }
 }
 
