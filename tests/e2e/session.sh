@@ -39,6 +39,8 @@ start_display() {
   pids+=($!)
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
+  # The display answers before anything is started on it.
+  wait_for 20 xdpyinfo >/dev/null 2>&1 || fail "Xvfb does not answer on $DISPLAY"
   export HOME="$work/home"
   export XDG_RUNTIME_DIR="$work/runtime"
   mkdir -p "$HOME/Desktop" "$XDG_RUNTIME_DIR"
