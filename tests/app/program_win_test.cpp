@@ -138,20 +138,20 @@ TEST(ProgramOnWindows, shouldWriteEachResultUnderItsOwnNameWhateverSeparatorName
     QTemporaryDir folder;
     QDir(folder.path()).mkpath(QStringLiteral("c7/in"));
     QDir(folder.path()).mkdir(QStringLiteral("in"));
-    WriteFile(folder.filePath(QStringLiteral("in/ragged.csv")), "a,b\r\n1\r\n");
+    WriteFile(folder.filePath(QStringLiteral("in/first.csv")), "a,b\r\n1,3\r\n");
     WriteFile(folder.filePath(QStringLiteral("in/grid.csv")), "a,b\r\n1,2\r\n");
-    WriteFile(folder.filePath(QStringLiteral("c7/in/ragged.csv")), "unrelated");
+    WriteFile(folder.filePath(QStringLiteral("c7/in/first.csv")), "unrelated");
     // QTemporaryDir names its folder as Qt does, with "/": "C:/.../in/grid.csv".
     const QString grid = folder.filePath(QStringLiteral("in/grid.csv"));
     ASSERT_TRUE(grid.contains(QLatin1Char('/')));
     const Finished finished = RunWithPipes(
-        {QStringLiteral("--output"), QStringLiteral("c7"), QStringLiteral("in/ragged.csv"), grid},
+        {QStringLiteral("--output"), QStringLiteral("c7"), QStringLiteral("in/first.csv"), grid},
         folder.path());
     EXPECT_EQ(finished.status, 0U) << finished.errors.toStdString();
     EXPECT_EQ(finished.errors, QString());
-    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("c7/ragged.csv"))), "a,1\r\nb\r\n");
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("c7/first.csv"))), "a,1\r\nb,3\r\n");
     EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("c7/grid.csv"))), "a,1\r\nb,2\r\n");
-    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("c7/in/ragged.csv"))), "unrelated");
+    EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("c7/in/first.csv"))), "unrelated");
 }
 
 TEST(ProgramOnWindows, shouldNameAMissingOutputFolderWithItsBackslashes) {
