@@ -110,7 +110,7 @@ FileConversion::Result FileConversion::Convert(const QString& input, const QStri
         guard_.RecordResult(inputPath, outputPath);
     });
     if (!written) {
-        return {};
+        return {Outcome::Failed, {}, {}};
     }
     return {Outcome::Converted, {}, reading_.standardCsv ? ReadingFacts{} : result->facts()};
 }
