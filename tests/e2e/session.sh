@@ -33,9 +33,10 @@ wait_for() {
   done
 }
 
-# Xvfb picks a free display and tells us its number.
+# Xvfb picks a free display and tells us its number. Without -noreset it resets as the last
+# client leaves, and a program that connects during that reset finds no display.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
   pids+=($!)
   wait_for 20 test -s "$work/display" || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
