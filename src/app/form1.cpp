@@ -205,6 +205,7 @@ void Form1::ConnectHandlers() {
     connect(listView1_, &FileListView::DeleteKeyPressed, this, &Form1::ListView1_KeyDown);
     connect(listView1_, &FileListView::MoveKeyPressed, this, &Form1::ListView1_MoveKeyDown);
     ConnectPointerHandlers();
+    ConnectPreviewHandlers();
     // Queued, so the drag source hears that the drop is done before the folders are walked.
     connect(listView1_, &FileListView::PathsDropped, this, &Form1::ListView1_OLEDragDrop,
             Qt::QueuedConnection);
@@ -232,6 +233,7 @@ void Form1::ReleaseHourglass(HourglassHolder holder) {
 void Form1::closeEvent(QCloseEvent* event) {
     // Closing ends the program; a handler still under way stops at its next yield.
     closed_ = true;
+    ClosePreview();
     event->accept();
 }
 

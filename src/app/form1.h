@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPoint>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,7 @@
 
 #include "app/control_pointer.h"
 #include "app/percent_progress_bar.h"
+#include "app/typed_delimiter.h"
 #include "engine/reading_options.h"
 #include "filelist/file_list_view.h"
 #include "filelist/list_reordering.h"
@@ -26,6 +28,7 @@
 #include "platform/error_report.h"
 #include "platform/pacer.h"
 #include "platform/settings_store.h"
+#include "preview/preview_window.h"
 
 namespace tabulon {
 
@@ -81,6 +84,7 @@ private:
     void BuildInputFrame();
     void ConnectHandlers();
     void ConnectPointerHandlers();
+    void ConnectPreviewHandlers();
     void ApplyDesignedTabOrder();
     void KeepTabOnSelectedOption();
 
@@ -110,6 +114,15 @@ private:
     // `control` is the window or its deepest control under the pointer.
     void PointerMovedOver(const QWidget& control);
     void ListView1_OLEDragDrop(const QStringList& paths, const QStringList& unreadableNames);
+    // The list's context menu, and its one item.
+    void ListView1_MenuAsked(int position, QPoint globalAt);
+    void PreviewItem_Click();
+    // Shows the preview anew after a change to an option it depends on, when it is open.
+    void RefreshPreview();
+    void FillPreview(const QString& path);
+    void ClosePreview();
+    // The delimiter a run would join fields with, as the options say now.
+    TypedDelimiter ChosenDelimiter() const;
 
     // The hourglass is also the busy flag. The run and each folder scan under way hold it, and
     // it goes only when the last of them lets go, so removals stay locked under work that goes on.
@@ -164,6 +177,11 @@ private:
     QLabel* label1_ = nullptr;
     QComboBox* combo1_ = nullptr;
     QCheckBox* check1_ = nullptr;
+
+    // The list's context menu, the entry it was asked for, and the one preview window.
+    QMenu* listMenu_ = nullptr;
+    QString menuEntry_;
+    PreviewWindow* preview_ = nullptr;
 
     bool convertBusy_ = false;
     bool runHoldsHourglass_ = false;

@@ -1,5 +1,6 @@
 #include "filelist/file_list_view.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -124,7 +125,35 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
         Q_EMIT MoveKeyPressed(event->key() == Qt::Key_Up ? -1 : 1);
         return;
     }
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (event->key() == Qt::Key_Menu || shiftF10) {
+        event->accept();
+        AskForMenuOnSelected();
+        return;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+void FileListView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        AskForMenuOnSelected();
+        return;
+    }
+    const int position = HitTest(mapFromGlobal(event->globalPos()));
+    if (position > 0) {
+        Q_EMIT MenuAsked(position, event->globalPos());
+    }
+}
+
+void FileListView::AskForMenuOnSelected() {
+    const int position = SelectedPosition();
+    if (position == 0) {
+        return;
+    }
+    EnsureVisible(position);
+    const QRect row = visualRect(model_.index(RowOf(position), 0));
+    Q_EMIT MenuAsked(position, viewport()->mapToGlobal(row.center()));
 }
 
 void FileListView::paintEvent(QPaintEvent* event) {

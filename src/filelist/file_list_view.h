@@ -58,6 +58,9 @@ Q_SIGNALS:
     // window held the pointer, is reported at the next move without a button or when the list
     // loses the focus.
     void MouseButtonReleased();
+    // A context menu asked for on the entry at `position`: by the right button over it, or by
+    // the Menu key or Shift+F10 on the selected one. `globalAt` is where the menu goes.
+    void MenuAsked(int position, QPoint globalAt);
     // Files or folders dropped onto the list: their local paths in the drag source's order, and
     // the escaped names of those left out because they do not decode.
     void PathsDropped(const QStringList& paths, const QStringList& unreadableNames);
@@ -69,6 +72,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -81,6 +85,7 @@ protected:
 
 private:
     int RowOf(int position) const;
+    void AskForMenuOnSelected();
     void ReleaseMissed();
 
     FileListModel model_;
