@@ -20,6 +20,8 @@ constexpr std::size_t kChunk = file_access::kLargestTransfer;
 constexpr std::uint64_t kMapFrom = std::uint64_t{1} << 20;
 // The most that is copied into memory when a file cannot be mapped: the engine's memory budget.
 constexpr std::size_t kLargestCopy = std::size_t{256} << 20;
+// Room added at a time for a file that grows while its start is read.
+constexpr std::size_t kGrowth = std::size_t{64} << 10;
 
 // Safe to share among threads; only the thread that made it ticks the pacer, so other threads
 // never yield to the event loop.
@@ -133,6 +135,32 @@ ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer) {
     }
     buffer.Shrink(filled);
     return buffer;
+}
+
+FileStart ReadFileStart(const std::string& path, std::size_t limit, Pacer& pacer) {
+    const file_access::OpenedForReading opened = file_access::OpenForReading(path);
+    const NativeFileHandle file = opened.file.Get();
+    FileStart start;
+    start.bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, opened.size)));
+    std::size_t filled = 0;
+    while (filled < limit) {
+        if (filled == start.bytes.size()) {
+            // The file has grown since it was opened.
+            start.bytes.resize(std::min(limit, std::max(filled * 2, filled + kGrowth)));
+        }
+        const std::size_t got = file_access::ReadSome(file, start.bytes.data() + filled,
+                                                      start.bytes.size() - filled, path);
+        if (got == 0) {
+            start.bytes.resize(filled);
+            start.whole = true;
+            return start;
+        }
+        filled += got;
+        pacer.Tick(got);
+    }
+    char probe = 0;
+    start.whole = file_access::ReadSome(file, &probe, 1, path) == 0;
+    return start;
 }
 
 void ReplaceFile(const std::string& path, std::uint64_t size,

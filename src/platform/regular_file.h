@@ -1,6 +1,7 @@
 // Whole-file reading and crash-safe replacing of regular files, with errors in plain words.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,6 +16,16 @@ namespace tabulon {
 // brought in as they are read (see ByteBuffer::Prefetch and ByteBuffer::Damaged); a folder,
 // FIFO, socket or device fails at once instead of blocking or reading without end.
 ByteBuffer ReadWholeFile(const std::string& path, Pacer& pacer);
+
+// The first bytes of a file, and whether the file ends within them.
+struct FileStart {
+    std::string bytes;
+    bool whole = false;
+};
+
+// Reads at most `limit` bytes from the start of a regular file and never more, so a file of any
+// size takes as long; fails as ReadWholeFile does for a path it cannot read.
+FileStart ReadFileStart(const std::string& path, std::size_t limit, Pacer& pacer);
 
 // Creates or replaces `path` with the `size` bytes that `produce` writes into the sink it is
 // given. The bytes go to a temporary file in the same folder that is renamed over `path` only

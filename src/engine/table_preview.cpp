@@ -1,0 +1,335 @@
+#include "engine/table_preview.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "engine/byte_scan.h"
+#include "engine/csv_fields.h"
+#include "engine/text_lines.h"
+#include "engine/transpose.h"
+#include "platform/failure.h"
+#include "platform/regular_file.h"
+
+namespace tabulon {
+namespace {
+
+using Grid = std::vector<std::vector<std::string>>;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Standard CSV is walked this much at a time, so a walk that has all it needs stops soon.
+constexpr std::size_t kWalkPiece = std::size_t{64} << 10;
+
+// The records kept of a file's start, and what they hold.
+class KeptRecords {
+public:
+    explicit KeptRecords(const PreviewLimits& limits) : limits_(limits) {}
+
+    bool Full() const { return counts_.records == limits_.records; }
+    // Whether another value of the record under way is shown.
+    bool Shows(std::size_t column) const { return column < limits_.cells; }
+
+    // Keeps a record of `fields` fields, the first of them `values`. One that `countsApart`
+    // (an empty line under the plain rules, which the conversion leaves out) is neither shorter
+    // nor longer than the first.
+    void Keep(std::vector<std::string> values, std::size_t fields, bool quotedSeparators,
+              bool countsApart = false) {
+        if (counts_.records == 0) {
+            counts_.firstFields = fields;
+        } else if (!countsApart) {
+            counts_.shorter += fields < counts_.firstFields ? 1 : 0;
+            counts_.longer += fields > counts_.firstFields ? 1 : 0;
+        }
+        counts_.widestFields = std::max(counts_.widestFields, fields);
+        counts_.quotedSeparators = counts_.quotedSeparators || quotedSeparators;
+        ++counts_.records;
+        values_.push_back(std::move(values));
+    }
+
+    // The kept records take the start's first `end` bytes; `more` when the file goes on past them.
+    void EndAt(std::size_t end, bool more) {
+        end_ = end;
+        counts_.moreFollow = more;
+    }
+    void MarkFirstRecordCut() {
+        counts_.firstRecordCut = true;
+        counts_.moreFollow = true;
+    }
+
+    std::size_t End() const { return end_; }
+    const PreviewCounts& Counts() const { return counts_; }
+    Grid TakeValues() { return std::move(values_); }
+
+private:
+    const PreviewLimits& limits_;
+    Grid values_;
+    PreviewCounts counts_;
+    std::size_t end_ = 0;
+};
+
+// Keeps `line` cut at every separator; an empty line has no fields, as the conversion reads it.
+void KeepLine(std::string_view line, char separator, KeptRecords& kept) {
+    std::vector<std::string> values;
+    std::size_t fields = 0;
+    for (std::size_t from = 0; !line.empty();) {
+        if (!kept.Shows(fields)) {
+            fields += static_cast<std::size_t>(std::count(
+                line.begin() + static_cast<std::ptrdiff_t>(from), line.end(), separator));
+            ++fields;
+            break;
+        }
+        const std::size_t cut = line.find(separator, from);
+        values.emplace_back(line.substr(from, cut - from));
+        ++fields;
+        if (cut == std::string_view::npos) {
+            break;
+        }
+        from = cut + 1;
+    }
+    kept.Keep(std::move(values), fields, false, line.empty());
+}
+
+// The plain rules: lines end at LF, a CR before it dropped; fields end at every separator.
+void KeepLines(std::string_view start, bool wholeFile, char separator, KeptRecords& kept) {
+    std::size_t end = start.size();
+    if (!wholeFile) {
+        const std::size_t lastLineFeed = start.rfind('\n');
+        if (lastLineFeed == std::string_view::npos) {
+            // The first line alone is longer than the bytes read: its fields up to the last
+            // separator are whole.
+            kept.MarkFirstRecordCut();
+            const std::size_t lastSeparator = start.rfind(separator);
+            if (lastSeparator != std::string_view::npos && lastSeparator != 0) {
+                KeepLine(start.substr(0, lastSeparator), separator, kept);
+                kept.EndAt(lastSeparator, true);
+            }
+            return;
+        }
+        end = lastLineFeed + 1;
+    }
+    // As TextLines cuts them: a final line feed starts no further line, and an empty text is
+    // one empty line.
+    std::size_t at = 0;
+    do {
+        if (kept.Full()) {
+            break;
+        }
+        const void* found = std::memchr(start.data() + at, '\n', end - at);
+        const std::size_t lineFeed =
+            found != nullptr
+                ? static_cast<std::size_t>(static_cast<const char*>(found) - start.data())
+                : end;
+        std::size_t lineEnd = lineFeed;
+        if (found != nullptr && lineEnd != at && start[lineEnd - 1] == '\r') {
+            --lineEnd;
+        }
+        KeepLine(start.substr(at, lineEnd - at), separator, kept);
+        at = found != nullptr ? lineFeed + 1 : end;
+    } while (at < end);
+    kept.EndAt(at, !wholeFile || at < start.size());
+}
+
+// Standard CSV, read by the engine's own walk.
+void KeepRecords(std::string_view start, bool wholeFile, char separator, KeptRecords& kept) {
+    // The walk reads whole blocks, into the padding a TextLines has past its bytes.
+    const TextLines padded = TextLines::FromText(start);
+    const std::string_view text = padded.Bytes();
+    const char* const data = text.data();
+    const std::size_t begin = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    std::vector<std::string> values;
+    std::size_t fields = 0;
+    bool quotedSeparators = false;
+    std::size_t lastFieldEnd = begin;
+    std::size_t end = begin;
+    const char cutBytes[] = {separator, '\r', '\n'};
+    const std::string_view cuts(cutBytes, sizeof cutBytes);
+    auto onField = [&](std::size_t column, detail::CsvFieldBytes field) {
+        if (kept.Full()) {
+            return;
+        }
+        const std::string_view raw(field.start, Distance(field.start, field.end));
+        if (kept.Shows(column)) {
+            values.push_back(field.dirty ? detail::CsvValue(raw) : std::string(raw));
+        }
+        // Within a field that opens a quote, a separator or a line break can only be quoted.
+        quotedSeparators = quotedSeparators || (field.dirty && raw.front() == '"' &&
+                                                raw.find_first_of(cuts) != raw.npos);
+        fields = column + 1;
+        lastFieldEnd = Distance(data, field.end);
+    };
+    auto onRecordEnd = [&](std::size_t count, const char* next) {
+        if (kept.Full()) {
+            return;
+        }
+        kept.Keep(std::move(values), count, quotedSeparators);
+        values.clear();
+        fields = 0;
+        quotedSeparators = false;
+        end = Distance(data, next);
+        // The LF of a CR LF belongs to the record it ends.
+        if (end < text.size() && text[end] == '\n' && text[end - 1] == '\r') {
+            ++end;
+        }
+    };
+    detail::CsvWalk walk(text, begin, separator, '"');
+    // A whole file is walked to its end, where a quoted field left open fails it.
+    for (std::size_t at = begin; at < text.size() && (wholeFile || !kept.Full());
+         at += kWalkPiece) {
+        walk.Walk<FastScan>(data + at, data + std::min(text.size(), at + kWalkPiece), onField,
+                            onRecordEnd);
+    }
+    if (wholeFile) {
+        if (!walk.Finish(data + text.size(), onField, onRecordEnd)) {
+            throw Failure(
+                detail::UnclosedQuoteDescription(text, Distance(data, walk.FieldOpened())));
+        }
+    } else if (kept.Counts().records == 0 && !kept.Full()) {
+        // Not even the first record ended within the bytes read: its fields up to the last
+        // separator outside quotes are whole.
+        kept.MarkFirstRecordCut();
+        if (lastFieldEnd > begin) {
+            kept.Keep(std::move(values), fields, quotedSeparators);
+            kept.EndAt(lastFieldEnd, true);
+        }
+        return;
+    }
+    kept.EndAt(end, !wholeFile || end < text.size());
+}
+
+// The result's lines as the plain rules read them back: ending at LF, a CR before it dropped,
+// cut at every occurrence of the delimiter. An empty line has no cells; with no delimiter, a
+// line is one cell.
+Grid CutPlainResult(std::string_view text, std::string_view delimiter,
+                    const PreviewLimits& limits) {
+    Grid rows;
+    for (std::size_t at = 0; at < text.size() && rows.size() < limits.records;) {
+        const std::size_t lineFeed = std::min(text.find('\n', at), text.size());
+        std::size_t lineEnd = lineFeed;
+        if (lineFeed != text.size() && lineEnd != at && text[lineEnd - 1] == '\r') {
+            --lineEnd;
+        }
+        const std::string_view line = text.substr(at, lineEnd - at);
+        std::vector<std::string>& row = rows.emplace_back();
+        for (std::size_t from = 0; !line.empty() && row.size() < limits.cells;) {
+            const std::size_t cut = delimiter.empty() ? line.npos : line.find(delimiter, from);
+            row.emplace_back(line.substr(from, cut - from));
+            if (cut == line.npos) {
+                break;
+            }
+            from = cut + delimiter.size();
+        }
+        at = lineFeed + 1;
+    }
+    return rows;
+}
+
+bool IsLineBreak(char byte) { return byte == '\r' || byte == '\n'; }
+
+// Where the line break at `at` ends; CR LF is one.
+std::size_t AfterLineBreak(std::string_view text, std::size_t at) {
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
+// The result's lines read back as standard CSV, the whole delimiter taken for the separator. The
+// engine quotes every value that holds the delimiter's first byte, so outside quotes that byte
+// always opens a delimiter; a reader that took that byte alone for the separator would give the
+// cell after it the rest of a longer delimiter, which the conversion never put there. (A
+// delimiter that starts with a quote cannot be read back for certain: a quote after a closing
+// one reads as a doubled quote, as CSV has it.) A byte order mark opens the result, not its
+// first cell; an empty line is a record with no cells.
+Grid ReadCsvResult(std::string_view text, std::string_view delimiter, const PreviewLimits& limits) {
+    Grid rows;
+    std::size_t at = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    const auto delimiterAt = [&](std::size_t offset) {
+        return !delimiter.empty() && text.substr(offset).starts_with(delimiter);
+    };
+    while (at < text.size() && rows.size() < limits.records) {
+        std::vector<std::string>& row = rows.emplace_back();
+        if (IsLineBreak(text[at])) {
+            at = AfterLineBreak(text, at);
+            continue;
+        }
+        for (;;) {
+            const bool shown = row.size() < limits.cells;
+            std::string value;
+            if (at < text.size() && text[at] == '"') {
+                for (++at;;) {
+                    const std::size_t quote = std::min(text.find('"', at), text.size());
+                    if (shown) {
+                        value.append(text.substr(at, quote - at));
+                    }
+                    at = quote + 1;
+                    if (at >= text.size() || text[at] != '"') {
+                        break;
+                    }
+                    if (shown) {
+                        value.push_back('"');
+                    }
+                    ++at;
+                }
+                at = std::min(at, text.size());
+            }
+            // Bytes after a closing quote join the value up to the delimiter or the line's end.
+            const std::size_t valueEnd = at;
+            while (at < text.size() && !IsLineBreak(text[at]) && !delimiterAt(at)) {
+                ++at;
+            }
+            if (shown) {
+                value.append(text.substr(valueEnd, at - valueEnd));
+                row.push_back(std::move(value));
+            }
+            if (at < text.size() && delimiterAt(at)) {
+                at += delimiter.size();
+                continue;
+            }
+            if (at < text.size()) {
+                at = AfterLineBreak(text, at);
+            }
+            break;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+TablePreview PreviewTable(std::string_view start, bool wholeFile, const ReadingOptions& reading,
+                          std::string_view delimiter, const PreviewLimits& limits) {
+    const char separator = SeparatorByte(reading.separator);
+    KeptRecords kept(limits);
+    if (reading.standardCsv) {
+        KeepRecords(start, wholeFile, separator, kept);
+    } else {
+        KeepLines(start, wholeFile, separator, kept);
+    }
+    TablePreview preview;
+    preview.counts = kept.Counts();
+    preview.asRead = kept.TakeValues();
+    // A file that goes on past the records kept has another record, or may have (a first record
+    // longer than the bytes read), so the conversion would not pass it over.
+    preview.passedOver = preview.counts.records < 2 && !preview.counts.moreFollow;
+    if (preview.counts.records == 0) {
+        return preview;
+    }
+    const TextLines lines = TextLines::FromText(start.substr(0, kept.End()));
+    const TransposedText transposed = TransposeLines(lines, reading, delimiter);
+    if (!reading.standardCsv) {
+        preview.counts.quotedSeparators = transposed.facts().quotedSeparators;
+    }
+    if (!preview.passedOver) {
+        const std::string result = transposed.ToString();
+        preview.result = reading.standardCsv ? ReadCsvResult(result, delimiter, limits)
+                                             : CutPlainResult(result, delimiter, limits);
+    }
+    return preview;
+}
+
+TablePreview PreviewFile(const std::string& path, const ReadingOptions& reading,
+                         std::string_view delimiter, const PreviewLimits& limits) {
+    Pacer pacer;
+    const FileStart start = ReadFileStart(path, limits.bytes, pacer);
+    return PreviewTable(start.bytes, start.whole, reading, delimiter, limits);
+}
+
+}  // namespace tabulon
