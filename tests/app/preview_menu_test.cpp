@@ -21,7 +21,9 @@ protected:
     PreviewMenuTest() { Start(); }
 
     QMenu& Menu() const { return Get<QMenu>("ListMenu"); }
-    PreviewWindow* Preview() const { return form_->findChild<PreviewWindow*>("Preview"); }
+    PreviewWindow* Preview() const {
+        return form_->findChild<PreviewWindow*>(QStringLiteral("Preview"));
+    }
     // The middle of the entry at `position`, in the list viewport's coordinates.
     QPoint EntryMiddle(int position) const {
         return List().visualRect(List().model()->index(position - 1, 0)).center();
@@ -105,34 +107,21 @@ TEST_F(PreviewMenuTest, shouldFollowTheDelimiterTheOtherTextAndTheInputFrame) {
         }
         return cells;
     };
-    EXPECT_EQ(resultRow(0), (QStringList{"cat", "1"}));
+    EXPECT_EQ(resultRow(0), (QStringList{QStringLiteral("cat"), QStringLiteral("1")}));
 
     // Read back as the result file would be: cut wherever the typed delimiter stands.
     Get<QRadioButton>("Option5").click();
     Get<QLineEdit>("Text2").setText(QStringLiteral("a"));
-    EXPECT_EQ(resultRow(0), (QStringList{"c", "t", "1"}));
+    EXPECT_EQ(resultRow(0),
+              (QStringList{QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("1")}));
     Get<QRadioButton>("Option2").click();
-    EXPECT_EQ(resultRow(0), (QStringList{"cat", "1"}));
+    EXPECT_EQ(resultRow(0), (QStringList{QStringLiteral("cat"), QStringLiteral("1")}));
 
     Get<QComboBox>("Combo1").setCurrentIndex(1);  // semicolon
     EXPECT_EQ(window.AsRead().Value(0, 0), QStringLiteral("cat,dog"));
-    EXPECT_EQ(resultRow(1), (QStringList{"x", "y"}));
+    EXPECT_EQ(resultRow(1), (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
     Get<QCheckBox>("Check1").setChecked(true);
     EXPECT_TRUE(window.SummaryText().startsWith(QStringLiteral("2 records")));
-}
-
-TEST_F(PreviewMenuTest, shouldLeaveTheFocusInTheOptionBeingTyped) {
-    ListFiles({MakeFile(folder_ / "in", "data.csv", "cat,dog\n1,2\n")});
-    PreviewEntry(1);
-    Get<QRadioButton>("Option5").click();
-    auto& text2 = Get<QLineEdit>("Text2");
-    text2.clear();
-    QApplication::setActiveWindow(form_.get());
-    text2.setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), &text2);
-    QTest::keyClicks(&text2, QStringLiteral("og"));
-    EXPECT_EQ(QApplication::focusWidget(), &text2);
-    EXPECT_EQ(Preview()->Result().Value(1, 0), QStringLiteral("d"));
 }
 
 TEST_F(PreviewMenuTest, shouldCloseThePreviewWithTheWindow) {

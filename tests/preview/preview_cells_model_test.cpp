@@ -6,13 +6,14 @@
 #include <QString>
 
 #include "platform/narrow_code_page.h"
+#include "support/case_name.h"
 #include "support/qt_printers.h"
 
 namespace tabulon::test {
 namespace {
 
 struct ShownCase {
-    const char* name;
+    const char* what;
     QString value;
     QString shown;
 };
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShownCase{"longerIsCut", kSixty + QStringLiteral("yz"), kSixty + QChar(u'\u2026')},
         ShownCase{"japanese", QStringLiteral("東京都"), QStringLiteral("東京都")},
         ShownCase{"empty", QString(), QString()}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NameFromWhat());
 
 class PreviewCellsModelTest : public ::testing::Test {
 protected:

@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_name.h"
 #include "support/qt_printers.h"
 
 namespace tabulon::test {
 namespace {
 
 struct SummaryCase {
-    const char* name;
+    const char* what;
     PreviewCounts counts;
     bool passedOver;
     bool standardCsv;
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         SummaryCase{"emptyStandard", Counts(0, false, 0), true, true,
                     QStringLiteral("0 records read for the preview, the whole file. The file "
                                    "is empty; nothing is written for it.")}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NameFromWhat());
 
 }  // namespace
 }  // namespace tabulon::test
