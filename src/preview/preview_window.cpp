@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/message_label.h"
 #include "platform/paths.h"
@@ -17,8 +18,10 @@ namespace {
 
 // Long enough for a path of ordinary length on one line, short enough for any screen.
 constexpr int kFailureWidth = 560;
-// Columns are fitted to the first rows only, so a preview of a thousand rows opens at once.
-constexpr int kRowsFittedTo = 40;
+// Columns are fitted to their first rows, and only those a screen could show at once, so a
+// preview of a thousand rows of two hundred cells opens at once.
+constexpr int kRowsFittedTo = 20;
+constexpr int kColumnsFitted = 40;
 constexpr int kWidestColumn = 320;
 
 }  // namespace
@@ -75,7 +78,10 @@ QWidget* PreviewWindow::Grid(const QString& caption, QTableView*& view, PreviewC
 }
 
 void PreviewWindow::FitColumns(QTableView& view) {
-    view.resizeColumnsToContents();
+    const int fitted = std::min(view.model()->columnCount(), kColumnsFitted);
+    for (int column = 0; column < fitted; ++column) {
+        view.resizeColumnToContents(column);
+    }
     view.scrollToTop();
 }
 
