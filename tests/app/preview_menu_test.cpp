@@ -124,6 +124,26 @@ TEST_F(PreviewMenuTest, shouldFollowTheDelimiterTheOtherTextAndTheInputFrame) {
     EXPECT_TRUE(window.SummaryText().startsWith(QStringLiteral("2 records")));
 }
 
+TEST_F(PreviewMenuTest, shouldPreviewDuringARunAndLeaveTheRunAsItIs) {
+    const std::string out = MakeFolder(folder_ / "out");
+    SetOutputFolder(test::Below(out, ""));
+    ListFiles({MakeFile(folder_ / "in", "a.csv", "a,b\n1,2\n"),
+               MakeFile(folder_ / "in", "b.csv", "c,d\n3,4\n")});
+    bool previewed = false;
+    desktop_.yieldDue = [] { return true; };
+    desktop_.onYield = [&] {
+        if (!previewed && form_->IsBusy()) {
+            previewed = true;
+            PreviewEntry(2);
+        }
+    };
+    Click("PushButton2");
+    ASSERT_TRUE(previewed);
+    EXPECT_EQ(Preview()->AsRead().Value(1, 1), QStringLiteral("4"));
+    EXPECT_EQ(desktop_.Texts(), QStringList({QStringLiteral("Done.")}));
+    EXPECT_EQ(ReadBytes(test::Below(out, "b.csv")), "c,3\r\nd,4\r\n");
+}
+
 TEST_F(PreviewMenuTest, shouldCloseThePreviewWithTheWindow) {
     ListFiles({MakeFile(folder_ / "in", "data.csv", "a\nb\n")});
     PreviewEntry(1);
