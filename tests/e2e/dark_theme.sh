@@ -15,8 +15,6 @@ theme=/usr/lib/x86_64-linux-gnu/qt6/plugins/platformthemes/libqgtk3.so
 start_display
 QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark start_program "$program"
 shot="$shots/e2e-dark-theme.png"
-sleep 1
-import -window "$window" "$shot"
 
 # The grey level (0 black, 1 white) of an area's darkest, lightest or mean pixel: $1 is
 # minima, maxima or mean, then left, top, width, height in window pixels.
@@ -30,23 +28,38 @@ contrast() {
     BEGIN { x = linear(a) + 0.05; y = linear(b) + 0.05; printf "%.2f", (x > y ? x / y : y / x) }'
 }
 
-# Each label's text alone: the frames' titles, then the options' words beside their circles.
-while read -r label left top width height; do
-  ink=$(grey minima "$left" "$top" "$width" "$height")
-  ground=$(grey maxima "$left" "$top" "$width" "$height")
-  ratio=$(contrast "$ink" "$ground")
-  awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' ||
-    fail "\"$label\" shows at a contrast of $ratio to 1 (ink $ink on $ground); see $shot"
-  awk -v g="$ground" 'BEGIN { exit !(g >= 0.95) }' || fail "\"$label\" is not on white: $ground"
-done <<'LABELS'
+# Takes a screenshot and judges it; `verdict` says what is wrong. A busy machine may take a
+# while to paint the window, so the judging is repeated until it passes or time runs out.
+verdict=
+painted_readable() {
+  import -window "$window" "$shot"
+  verdict=
+  # Each label's text alone: the frames' titles, then the options' words beside their circles.
+  local label left top width height ink ground ratio strip
+  while read -r label left top width height; do
+    ink=$(grey minima "$left" "$top" "$width" "$height")
+    ground=$(grey maxima "$left" "$top" "$width" "$height")
+    ratio=$(contrast "$ink" "$ground")
+    awk -v r="$ratio" 'BEGIN { exit !(r >= 4.5) }' || {
+      verdict="\"$label\" shows at a contrast of $ratio to 1 (ink $ink on $ground); see $shot"
+      return 1
+    }
+    awk -v g="$ground" 'BEGIN { exit !(g >= 0.95) }' || {
+      verdict="\"$label\" is not on white: $ground"
+      return 1
+    }
+  done <<'LABELS'
 Use-character(s)-as-delimiter 8 251 190 13
 Save-Results-To-This-Folder 8 304 190 13
 Comma 44 271 50 15
 Comma-space 164 271 80 15
 Other 324 271 27 15
 LABELS
-
-strip=$(grey mean 482 12 40 12)
-awk -v s="$strip" 'BEGIN { exit !(s < 0.5) }' ||
-  fail "the list's header shows a light strip beside its column ($strip); see $shot"
+  strip=$(grey mean 482 12 40 12)
+  awk -v s="$strip" 'BEGIN { exit !(s < 0.5) }' || {
+    verdict="the list's header shows a light strip beside its column ($strip); see $shot"
+    return 1
+  }
+}
+wait_for 20 painted_readable || fail "$verdict"
 echo "PASS: labels readable on white and the header dark under the dark theme; screenshot $shot"
