@@ -386,7 +386,8 @@ TablePreview PreviewTable(std::string_view start, bool wholeFile, const ReadingO
     preview.counts = kept.Counts();
     preview.asRead = kept.TakeValues();
     // A file that goes on past the records kept has another record, or may have (a first record
-    // longer than the bytes read), so the conversion would not pass it over.
+    // longer than the bytes read, or a start that ends at a CR, which its LF alone may follow),
+    // so the conversion would not pass it over.
     preview.passedOver = preview.counts.records < 2 && !preview.counts.moreFollow;
     if (preview.counts.records == 0) {
         return preview;
