@@ -22,26 +22,32 @@ struct PreviewLimits {
 
 // What the records read for the preview hold, counted over all their fields.
 struct PreviewCounts {
-    std::size_t records = 0;       // lines (plain rules) or records (standard CSV) read
+    std::size_t records = 0;       // lines (plain rules) or records (standard CSV) kept
     bool moreFollow = false;       // the file goes on past them
     bool firstRecordCut = false;   // the first record alone is longer than the bytes read
     std::size_t firstFields = 0;   // fields of the first record (as far as read, when cut)
     std::size_t widestFields = 0;  // fields of the widest record
-    std::size_t shorter = 0;       // records with fewer fields than the first
-    std::size_t longer = 0;        // records with more fields than the first
+    // Records with fewer or more fields than the first. Under the plain rules an empty line has
+    // no fields and is neither: the conversion leaves it out, so nothing moves up for it.
+    std::size_t shorter = 0;
+    std::size_t longer = 0;
     // Some field is quoted around a separator or a line break: the plain rules cut it, standard
     // CSV keeps it whole.
     bool quotedSeparators = false;
 };
 
 struct TablePreview {
-    // Each record's values (quotes taken off in standard CSV), its first `cells` of them.
+    // Each record's values (quotes taken off in standard CSV), its first `cells` of them; an
+    // empty line has none in either mode.
     std::vector<std::vector<std::string>> asRead;
     // The result's lines, at most `records` of them, each cut into its values as reading the
     // result file back with the same delimiter and reading mode would, its first `cells` kept.
+    // An empty line has none; under the plain rules an empty first line makes no lines at all.
     std::vector<std::vector<std::string>> result;
     PreviewCounts counts;
-    // Fewer than two records: the conversion passes the file over and writes nothing.
+    // Fewer than two records and nothing after them: the conversion passes the file over and
+    // writes nothing, and `result` is empty. A file that goes on past the records kept is not
+    // passed over, a first record longer than the bytes read included.
     bool passedOver = false;
 };
 

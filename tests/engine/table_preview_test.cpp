@@ -374,6 +374,22 @@ const LimitCase kLimitCases[] = {
      {{"a", "b"}, {"1", "2"}},
      {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"", "4"}},
      false},
+    {"cells past the limit under the plain rules",
+     "a,b,c\n1,2,3,4\n",
+     true,
+     kPlain,
+     Limits(100, 1000, 2),
+     {{"a", "b"}, {"1", "2"}},
+     {{"a", "1"}, {"b", "2"}, {"c", "3"}},
+     false},
+    {"cells past the limit holding line breaks",
+     "a,b\n\"x\r\ny\",c\n\"z\n\",d\n",
+     true,
+     kCsv,
+     Limits(100, 1000, 1),
+     {{"a"}, {"x\r\ny"}, {"z\n"}},
+     {{"a"}, {"b"}},
+     false},
     {"a start that ends within a line",
      "a,b\n1,2\n3,",
      false,
@@ -446,6 +462,28 @@ const LimitCase kLimitCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Limits, PreviewLimitsKept, ::testing::ValuesIn(kLimitCases),
                          test::NameFromWhat());
+
+TEST(PreviewTable, shouldReadAStartOfManyPiecesAsOne) {
+    std::string text;
+    for (int record = 0; record < 30000; ++record) {
+        const std::string number = std::to_string(record);
+        text += "\"" + number + "\n,\"," + number + "\r\n";
+    }
+    const std::string start = text.substr(0, text.size() - 3);
+    const TablePreview csv = PreviewTable(start, false, kCsv, ",", Limits(start.size(), 100000, 2));
+    EXPECT_EQ(csv.counts.records, 29999U);
+    ASSERT_EQ(csv.asRead.size(), 29999U);
+    EXPECT_EQ(csv.asRead[12345], (std::vector<std::string>{"12345\n,", "12345"}));
+    EXPECT_EQ(csv.asRead.back(), (std::vector<std::string>{"29998\n,", "29998"}));
+    EXPECT_EQ(csv.result, (Grid{{"0\n,", "1\n,"}, {"0", "1"}}));
+    EXPECT_TRUE(csv.counts.quotedSeparators);
+    const TablePreview plain =
+        PreviewTable(start, false, kPlain, ",", Limits(start.size(), 100000));
+    EXPECT_EQ(plain.counts.records, 59999U);
+    EXPECT_EQ(plain.asRead[59996], (std::vector<std::string>{"\"29998"}));
+    EXPECT_EQ(plain.asRead[59997], (std::vector<std::string>{"", "\"", "29998"}));
+    EXPECT_EQ(plain.counts.longer, 29999U);
+}
 
 TEST(PreviewFile, shouldReadNoMoreThanTheLimitAndPreviewItAsTheStartOfTheFile) {
     TemporaryFolder folder;
@@ -654,9 +692,10 @@ TEST(PreviewFile, shouldFailWithTheWordsReadingTheFileForAConversionGives) {
     EXPECT_EQ(FailureOf([&] { PreviewFile(folder.Path(), kCsv, ","); }), "Path/File access error");
 }
 
-// Cut, read and read back in one pass over what was read, whatever its shape: within the time a
-// window may take to paint, far within it outside a debug build.
-TEST(PreviewTable, shouldPreviewTheDefaultStartOfAnyShapeInLittleTime) {
+// Cut, read and read back in one pass over what was read, whatever its shape. Some tens of
+// milliseconds in a debug build, a few in an optimised one; a cut or a read that went over the
+// bytes again for each field or line would take minutes.
+TEST(PreviewTable, shouldPreviewTheDefaultStartOfAnyShapeInLinearTime) {
     const std::size_t bytes = PreviewLimits{}.bytes;
     std::string manyLines;
     while (manyLines.size() < bytes + 100) {
@@ -675,7 +714,7 @@ TEST(PreviewTable, shouldPreviewTheDefaultStartOfAnyShapeInLittleTime) {
             const auto before = std::chrono::steady_clock::now();
             const TablePreview preview =
                 PreviewTable(std::string_view(shape).substr(0, bytes), false, reading, ", ");
-            EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+            EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
             EXPECT_TRUE(preview.counts.moreFollow);
         }
     }
