@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -692,10 +691,10 @@ TEST(PreviewFile, shouldFailWithTheWordsReadingTheFileForAConversionGives) {
     EXPECT_EQ(FailureOf([&] { PreviewFile(folder.Path(), kCsv, ","); }), "Path/File access error");
 }
 
-// Cut, read and read back in one pass over what was read, whatever its shape. Some tens of
-// milliseconds in a debug build, a few in an optimised one; a cut or a read that went over the
-// bytes again for each field or line would take minutes.
-TEST(PreviewTable, shouldPreviewTheDefaultStartOfAnyShapeInLinearTime) {
+// Many short lines, a few very wide ones, one wider than the bytes read, one quoted field longer
+// than them: each start is kept within the limits, and more is known to follow. (How long a
+// preview takes is measured by bench/preview_open.)
+TEST(PreviewTable, shouldPreviewTheDefaultStartOfAnyShapeWithinTheLimits) {
     const std::size_t bytes = PreviewLimits{}.bytes;
     std::string manyLines;
     while (manyLines.size() < bytes + 100) {
@@ -711,11 +710,14 @@ TEST(PreviewTable, shouldPreviewTheDefaultStartOfAnyShapeInLinearTime) {
                                   oneQuotedField};
     for (const std::string& shape : shapes) {
         for (const ReadingOptions& reading : {kPlain, kCsv}) {
-            const auto before = std::chrono::steady_clock::now();
             const TablePreview preview =
                 PreviewTable(std::string_view(shape).substr(0, bytes), false, reading, ", ");
-            EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
             EXPECT_TRUE(preview.counts.moreFollow);
+            EXPECT_LE(preview.asRead.size(), PreviewLimits{}.records);
+            EXPECT_LE(preview.result.size(), PreviewLimits{}.records);
+            for (const auto& row : preview.asRead) {
+                EXPECT_LE(row.size(), PreviewLimits{}.cells);
+            }
         }
     }
 }
