@@ -4,7 +4,8 @@
 # through the input box and the folder dialog, the output folder picked with "...", a typed
 # delimiter the ANSI code page lacks refused, "Start Converting" with one listed file gone
 # ("Application Error"), "Done.", every result byte for byte against the Linux build's, the
-# settings in the registry, and the Samples folder opened in Explorer.
+# settings in the registry, the preview of a listed file from its context menu, and the Samples
+# folder opened in Explorer.
 #   convert_under_wine.sh PROGRAM_EXE LINUX_TRANSPOSE_FILE SCREENSHOT_FOLDER
 # WINEPATH must find the Qt and compiler DLLs, as for the unit suites (scripts/windows/test).
 set -euo pipefail
@@ -129,6 +130,21 @@ wine reg export "$key" "$(windows_path "$work/after.reg")" >/dev/null 2>&1 ||
 iconv -f UTF-16 -t UTF-8 "$work/after.reg" | tr -d '\r' | grep -qxF '"Text2"="é;"' ||
   fail "the delimiter text was not stored: $(iconv -f UTF-16 -t UTF-8 "$work/after.reg")"
 wine reg query "$key" /v Snapshot >/dev/null 2>&1 || fail "the sample files were not recorded"
+
+# The preview of the first entry, from its context menu; Escape closes it.
+preview_window() { window_named ' - Preview$'; }
+preview_open() { [ -n "$(preview_window)" ]; }
+preview_closed() { [ -z "$(preview_window)" ]; }
+xdotool windowfocus --sync "$window"
+xdotool mousemove --window "$window" --sync 100 40 click 3
+sleep 1 # the menu opens
+xdotool key Down Return
+wait_for 30 preview_open || fail "no preview from the list's context menu"
+title=$(xdotool getwindowname "$(preview_window)")
+[[ "$title" =~ ^(first|gone|latin)\.csv\ -\ Preview$ ]] || fail "the preview is titled $title"
+import -window root "$shots/e2e-wine-preview.png"
+xdotool windowfocus --sync "$(preview_window)" key Escape
+wait_for 30 preview_closed || fail "Escape left the preview open"
 
 click_in_window 272 218 256 27 # Load Sample/Example Files
 wait_for 30 box_open || fail "no question after loading the samples"
