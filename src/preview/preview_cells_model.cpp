@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStringList>
 #include <algorithm>
 #include <utility>
 
@@ -62,6 +63,33 @@ QString PreviewCellsModel::Value(int row, int column) const {
     }
     return TextFromNarrowBytes(
         BytesOf(rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
+}
+
+QString PreviewCellsModel::CopiedText(const QModelIndexList& cells) const {
+    if (cells.isEmpty()) {
+        return {};
+    }
+    const auto [top, bottom] = std::ranges::minmax(cells, {}, &QModelIndex::row);
+    const auto [left, right] = std::ranges::minmax(cells, {}, &QModelIndex::column);
+    const auto width = static_cast<std::size_t>(right.column() - left.column() + 1);
+    const auto height = static_cast<std::size_t>(bottom.row() - top.row() + 1);
+    const auto at = [&](int row, int column) {
+        return static_cast<std::size_t>(row - top.row()) * width +
+               static_cast<std::size_t>(column - left.column());
+    };
+    std::vector<bool> chosen(width * height);
+    for (const QModelIndex& cell : cells) {
+        chosen[at(cell.row(), cell.column())] = true;
+    }
+    QStringList lines;
+    for (int row = top.row(); row <= bottom.row(); ++row) {
+        QStringList values;
+        for (int column = left.column(); column <= right.column(); ++column) {
+            values << (chosen[at(row, column)] ? Value(row, column) : QString());
+        }
+        lines << values.join(u'\t');
+    }
+    return lines.join(u'\n');
 }
 
 bool PreviewCellsModel::SetApart(const std::string& cell) const {

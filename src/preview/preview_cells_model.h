@@ -26,6 +26,9 @@ public:
     QString Value(int row, int column) const;
     // Whether the row reaches `column` at all: a short line has no field there.
     bool HasCell(int row, int column) const;
+    // The values of `cells` as a spreadsheet takes them from the clipboard: a line per row,
+    // cells in a row separated by tabs, from the first to the last row and column among them.
+    QString CopiedText(const QModelIndexList& cells) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

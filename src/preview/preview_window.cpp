@@ -1,9 +1,13 @@
 #include "preview/preview_window.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QSplitter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,6 +68,7 @@ QWidget* PreviewWindow::Grid(const QString& caption, QTableView*& view, PreviewC
     label->setFont(bold);
     view = new QTableView;
     view->setModel(&model);
+    view->setObjectName(caption);
     view->setAccessibleName(caption);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setWordWrap(false);
@@ -72,6 +77,14 @@ QWidget* PreviewWindow::Grid(const QString& caption, QTableView*& view, PreviewC
     view->horizontalHeader()->setMaximumSectionSize(kWidestColumn);
     view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     label->setBuddy(view);
+    auto* copy = new QAction(view);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, view, [view, &model] {
+        QGuiApplication::clipboard()->setText(
+            model.CopiedText(view->selectionModel()->selectedIndexes()));
+    });
+    view->addAction(copy);
     layout->addWidget(label);
     layout->addWidget(view, 1);
     return side;

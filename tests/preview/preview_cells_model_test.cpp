@@ -90,6 +90,15 @@ TEST_F(PreviewCellsModelTest, shouldSetApartCellsHoldingTheSeparatorAQuoteOrALin
     EXPECT_FALSE(Data(2, 2, Qt::BackgroundRole).isValid());
 }
 
+TEST_F(PreviewCellsModelTest, shouldCopyTheChosenCellsWholeInRowsAndTabs) {
+    const QModelIndexList cells = {model_.index(2, 1), model_.index(1, 1), model_.index(1, 0),
+                                   model_.index(2, 3)};
+    EXPECT_EQ(model_.CopiedText(cells),
+              QStringLiteral("1\tAnytown, WW\t\t\n\tline\nbreak\t\textra"));
+    EXPECT_EQ(model_.CopiedText({model_.index(3, 2)}), QString(70, u'z'));
+    EXPECT_EQ(model_.CopiedText({}), QString());
+}
+
 TEST_F(PreviewCellsModelTest, shouldDecodeCellsFromTheNarrowCodePage) {
     model_.SetRows({{NarrowBytes(u"été").toStdString()}}, QByteArray(";"));
     EXPECT_EQ(model_.Value(0, 0), QStringLiteral("été"));

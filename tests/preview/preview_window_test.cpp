@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTableView>
 #include <QTest>
 #include <fstream>
 #include <string>
@@ -91,6 +94,18 @@ TEST_F(PreviewWindowTest, shouldTellAQuotedFieldLeftOpenAsAConversionWould) {
     EXPECT_TRUE(
         window_.FailureText().endsWith(QStringLiteral("Quoted field from line 2 not closed")))
         << window_.FailureText().toStdString();
+}
+
+TEST_F(PreviewWindowTest, shouldCopyTheSelectedCellsWithCtrlC) {
+    window_.Preview(Write("data.csv", "a,b\n1,2\n"), {}, QByteArray(","));
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    auto* result = window_.findChild<QTableView*>(QStringLiteral("Result"));
+    ASSERT_NE(result, nullptr);
+    result->setFocus();
+    result->selectAll();
+    QTest::keyClick(result, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a\t1\nb\t2"));
 }
 
 TEST_F(PreviewWindowTest, shouldCloseOnEscape) {
