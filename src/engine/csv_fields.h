@@ -80,7 +80,8 @@ std::string UnclosedQuoteDescription(std::string_view text, std::size_t offset);
 
 // The walk over the records of a stretch of CSV text, resumable between pieces. It starts at a
 // record's start; onField(column, field) is called for each field of a record and
-// onRecordEnd(fields, next) at each record's end, with where the next one starts.
+// onRecordEnd(fields, end, next) at each record's end, with where its last field ends (its line
+// break, or the text's end) and where the next record starts.
 class CsvWalk {
 public:
     // Starts at `start` of `text`. A record that starts after a CR may start with the LF that
@@ -155,6 +156,10 @@ public:
         }
     }
 
+    // From now on, the fields of columns below `column` are passed on only when dirty: a walk
+    // that needs only some columns' fields counts the others' separators a block at a time.
+    void SkipCleanFieldsBelow(std::size_t column) { passFrom_ = column; }
+
     // Ends the walk at `end`, the end of the text: a last record without a line break ends
     // there. False when a quoted field is still open; FieldOpened() tells where.
     template <class OnField, class OnRecordEnd>
@@ -163,9 +168,11 @@ public:
             return false;
         }
         if (!BetweenRecords()) {
-            onField(column_, CsvFieldBytes{fieldStart_, end, dirty_});
+            if (dirty_ || column_ >= passFrom_) {
+                onField(column_, CsvFieldBytes{fieldStart_, end, dirty_});
+            }
             ++column_;
-            EndRecord(end, onRecordEnd);
+            EndRecord(end, end, onRecordEnd);
         }
         return true;
     }
@@ -251,11 +258,13 @@ private:
                 const bool separator = ((separators >> position) & 1) != 0;
                 // A line break that opens a record ends it with no field at all.
                 if (separator || column != 0 || fieldStart != at) {
-                    onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                    if (dirty || column >= passFrom_) {
+                        onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                    }
                     ++column;
                 }
                 if (!separator) {
-                    onRecordEnd(column, at + 1);
+                    onRecordEnd(column, at, at + 1);
                     column = 0;
                 }
                 dirty = false;
@@ -296,21 +305,32 @@ private:
         const char* fieldStart = fieldStart_;
         std::size_t column = column_;
         bool dirty = dirty_;
-        for (std::uint64_t bits = separators | lineFeeds; bits != 0; bits &= bits - 1) {
-            const char* at = block + LowestBit(bits);
-            if (*at == separator_) {
-                onField(column, CsvFieldBytes{fieldStart, at, dirty});
-                ++column;
-            } else {
-                if (column != 0 || fieldStart != at) {
-                    onField(column, CsvFieldBytes{fieldStart, at, dirty});
+        if (lineFeeds == 0 && !dirty && separators != 0 && passFrom_ > column &&
+            passFrom_ - column >= CountBits(separators)) {
+            // Only clean fields the walk need not pass on end here: they are counted.
+            column += CountBits(separators);
+            fieldStart = block + (kBlock - static_cast<unsigned>(__builtin_clzll(separators)));
+        } else {
+            for (std::uint64_t bits = separators | lineFeeds; bits != 0; bits &= bits - 1) {
+                const char* at = block + LowestBit(bits);
+                if (*at == separator_) {
+                    if (dirty || column >= passFrom_) {
+                        onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                    }
                     ++column;
+                } else {
+                    if (column != 0 || fieldStart != at) {
+                        if (dirty || column >= passFrom_) {
+                            onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                        }
+                        ++column;
+                    }
+                    onRecordEnd(column, at, at + 1);
+                    column = 0;
                 }
-                onRecordEnd(column, at + 1);
-                column = 0;
+                dirty = false;
+                fieldStart = at + 1;
             }
-            dirty = false;
-            fieldStart = at + 1;
         }
         // Any other last byte is within a field.
         const char last = block[count - 1];
@@ -338,7 +358,9 @@ private:
     void EndField(const char* at, OnField& onField, OnRecordEnd& onRecordEnd) {
         const bool separator = *at == separator_;
         if (separator || !BetweenRecords()) {
-            onField(column_, CsvFieldBytes{fieldStart_, at, dirty_});
+            if (dirty_ || column_ >= passFrom_) {
+                onField(column_, CsvFieldBytes{fieldStart_, at, dirty_});
+            }
             ++column_;
         }
         dirty_ = false;
@@ -347,19 +369,20 @@ private:
             state_ = CsvState::FieldStart;
             return;
         }
-        EndRecord(at + 1, onRecordEnd);
+        EndRecord(at, at + 1, onRecordEnd);
         state_ = *at == '\r' ? CsvState::AfterCr : CsvState::RecordStart;
     }
 
     template <class OnRecordEnd>
-    void EndRecord(const char* next, OnRecordEnd& onRecordEnd) {
-        onRecordEnd(column_, next);
+    void EndRecord(const char* end, const char* next, OnRecordEnd& onRecordEnd) {
+        onRecordEnd(column_, end, next);
         column_ = 0;
         fieldStart_ = next;
     }
 
     const char* fieldStart_;
     std::size_t column_ = 0;
+    std::size_t passFrom_ = 0;
     char separator_;
     char delimiterByte_;
     CsvState state_;

@@ -209,7 +209,7 @@ private:
                 to[column - window.first].AppendField(separator, OutputOf(field, rewritten), sink);
             }
         };
-        auto onRecordEnd = [&](std::size_t fields, const char*) {
+        auto onRecordEnd = [&](std::size_t fields, const char*, const char*) {
             if constexpr (!std::is_same_v<Separator, NoSeparator>) {
                 for (std::size_t column = std::max(fields, window.first);
                      column < window.first + window.count; ++column) {
@@ -357,7 +357,7 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
                                   ? CsvOutputSize(raw, delimiter)
                                   : raw.size();
         };
-        auto onRecordEnd = [&](std::size_t, const char* next) {
+        auto onRecordEnd = [&](std::size_t, const char*, const char* next) {
             if (plan.records++ == 0) {
                 plan.firstRecordEnd = next;
             }
