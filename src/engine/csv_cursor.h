@@ -39,35 +39,34 @@ public:
             if (next_ > end_) {
                 return {kEmptyField.data(), 0};
             }
+            return FieldFrom(next_);
         }
+        // A short field ends at its first separator, one in quotes at the separator right after
+        // its closing quote; either is found from one read of its first bytes, without a branch
+        // on which it is, as both kinds come in any order.
         const char* from = next_;
-        if ((!kMayEnd || from < end_) && *from == '"') [[unlikely]] {
-            const char* fieldEnd = QuotedFieldEnd(from);
-            next_ = fieldEnd + 1;
-            return Rewritten({from, Distance(from, fieldEnd)});
-        }
-        const char delimiterByte = rewriting_->delimiterByte;
+        const std::uint64_t quotes = Scan::MatchesShort(from, '"');
         const std::uint64_t separators = Scan::MatchesShort(from, Scan::kSeparator);
-        const std::uint64_t marked =
-            Scan::MatchesShort(from, '"') | Scan::MatchesShort(from, delimiterByte);
-        const char* fieldEnd = separators != 0 ? from + LowestBit(separators)
-                                               : std::find(from + kShort, end_, Scan::kSeparator);
-        if constexpr (kMayEnd) {
-            fieldEnd = std::min(fieldEnd, end_);
+        const std::uint64_t marked = quotes | Scan::MatchesShort(from, rewriting_->delimiterByte);
+        const bool opens = (quotes & 1) != 0;
+        const std::uint64_t later = quotes & ~std::uint64_t{1};
+        const std::uint64_t closing = later & (0 - later);
+        const std::uint64_t endBit =
+            opens ? (closing << 1) & separators : separators & (0 - separators);
+        if (endBit == 0) [[unlikely]] {
+            return FieldFrom(from);
         }
-        const std::size_t length = Distance(from, fieldEnd);
-        const bool dirty = length <= kShort
-                               ? (marked & LowBits(length)) != 0
-                               : std::any_of(from, fieldEnd, [delimiterByte](char byte) {
-                                     return byte == '"' || byte == delimiterByte;
-                                 });
-        // Stored after the field's bytes are read, which a store through a char pointer could
-        // otherwise change.
-        next_ = fieldEnd + 1;
-        if (!dirty) [[likely]] {
-            return {from, length};
+        const unsigned position = LowestBit(endBit);
+        const std::uint64_t before = LowBits(position);
+        // As it is: a field without quotes or the delimiter's first byte, or one in quotes that
+        // holds that byte (no quote lies between its own).
+        const bool asItIs =
+            opens ? (marked & before & ~(closing | 1)) != 0 : (marked & before) == 0;
+        next_ = from + position + 1;
+        if (!asItIs) [[unlikely]] {
+            return Rewritten({from, position});
         }
-        return Rewritten({from, length});
+        return {from, position};
     }
 
     bool Finished() const { return next_ > end_; }
@@ -82,18 +81,27 @@ public:
     }
 
 private:
-    // The end of the field that opens with a quote at `from`: past its closing quote (a doubled
-    // quote closes nothing), at the next separator. Most such fields are short, their closing
-    // quote right before the separator: found among the bytes one short scan reads.
-    const char* QuotedFieldEnd(const char* from) const {
-        const std::uint64_t quotes = Scan::MatchesShort(from + 1, '"');
-        if (quotes != 0) {
-            const unsigned closing = LowestBit(quotes);
-            const char* after = from + 2 + closing;
-            if (after < end_ && *after == Scan::kSeparator) {
-                return after;
-            }
+    // The field from `from` on, found a byte at a time: a long one, one with quotes within, or
+    // one that may end its record.
+    [[gnu::noinline]] std::string_view FieldFrom(const char* from) {
+        if (from < end_ && *from == '"') {
+            const char* fieldEnd = QuotedFieldEnd(from);
+            next_ = fieldEnd + 1;
+            return Rewritten({from, Distance(from, fieldEnd)});
         }
+        const char delimiterByte = rewriting_->delimiterByte;
+        const char* fieldEnd = std::find(from, end_, Scan::kSeparator);
+        next_ = fieldEnd + 1;
+        const std::string_view raw(from, Distance(from, fieldEnd));
+        const bool marked = std::any_of(raw.begin(), raw.end(), [delimiterByte](char byte) {
+            return byte == '"' || byte == delimiterByte;
+        });
+        return marked ? Rewritten(raw) : raw;
+    }
+
+    // The end of the field that opens with a quote at `from`: past its closing quote (a doubled
+    // quote closes nothing), at the next separator.
+    const char* QuotedFieldEnd(const char* from) const {
         const char* at = from + 1;
         while (at < end_) {
             if (*at != '"') {

@@ -246,30 +246,60 @@ private:
         std::size_t column = column_;
         bool dirty = dirty_;
         const bool afterReturn = state_ == CsvState::AfterCr;
-        for (std::uint64_t bits = structural; bits != 0; bits &= bits - 1) {
-            const unsigned position = LowestBit(bits);
-            const char* at = block + position;
-            const bool lineFeed = ((lineFeeds >> position) & 1) != 0;
-            const bool swallowed =
-                lineFeed && (position == 0 ? afterReturn : ((returns >> (position - 1)) & 1) != 0);
-            if (!swallowed) {
-                const std::size_t from = fieldStart > block ? Distance(block, fieldStart) : 0;
-                dirty = dirty || (marked & LowBits(position) & ~LowBits(from)) != 0;
-                const bool separator = ((separators >> position) & 1) != 0;
-                // A line break that opens a record ends it with no field at all.
-                if (separator || column != 0 || fieldStart != at) {
-                    if (dirty || column >= passFrom_) {
-                        onField(column, CsvFieldBytes{fieldStart, at, dirty});
+        if ((structural & breaks) == 0 && passFrom_ > column &&
+            passFrom_ - column >= CountBits(structural)) {
+            // Only separators, each ending a field the walk passes on only when dirty: the walk
+            // goes from mark to mark, counting the separators between.
+            std::uint64_t marks = marked;
+            for (std::uint64_t ends = structural; ends != 0;) {
+                if (!dirty) {
+                    const std::uint64_t clean =
+                        marks == 0 ? ends : ends & LowBits(LowestBit(marks));
+                    if (clean != 0) {
+                        column += CountBits(clean);
+                        fieldStart =
+                            block + (kBlock - static_cast<unsigned>(__builtin_clzll(clean)));
+                        ends &= ~clean;
+                        continue;
                     }
-                    ++column;
+                    dirty = true;  // the field under way holds the next mark
                 }
-                if (!separator) {
-                    onRecordEnd(column, at, at + 1);
-                    column = 0;
-                }
+                const unsigned position = LowestBit(ends);
+                onField(column, CsvFieldBytes{fieldStart, block + position, true});
+                ++column;
+                fieldStart = block + position + 1;
+                ends &= ends - 1;
+                marks &= ~((std::uint64_t{2} << position) - 1);
                 dirty = false;
             }
-            fieldStart = at + 1;
+            dirty = dirty || marks != 0;
+        } else {
+            for (std::uint64_t bits = structural; bits != 0; bits &= bits - 1) {
+                const unsigned position = LowestBit(bits);
+                const char* at = block + position;
+                const bool lineFeed = ((lineFeeds >> position) & 1) != 0;
+                const bool swallowed =
+                    lineFeed &&
+                    (position == 0 ? afterReturn : ((returns >> (position - 1)) & 1) != 0);
+                if (!swallowed) {
+                    const std::size_t from = fieldStart > block ? Distance(block, fieldStart) : 0;
+                    dirty = dirty || (marked & LowBits(position) & ~LowBits(from)) != 0;
+                    const bool separator = ((separators >> position) & 1) != 0;
+                    // A line break that opens a record ends it with no field at all.
+                    if (separator || column != 0 || fieldStart != at) {
+                        if (dirty || column >= passFrom_) {
+                            onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                        }
+                        ++column;
+                    }
+                    if (!separator) {
+                        onRecordEnd(column, at, at + 1);
+                        column = 0;
+                    }
+                    dirty = false;
+                }
+                fieldStart = at + 1;
+            }
         }
         fieldStart_ = fieldStart;
         column_ = column;

@@ -447,11 +447,12 @@ private:
     }
 
     // Appends the next field of the lines in [cursor, stop), each after the delimiter, where room
-    // was made for `room` bytes; fetches ahead for those before `lastFetching`.
+    // was made for `room` bytes; fetches ahead for those before `lastFetching`. Inlined, so the
+    // position stays in registers: in memory, every store of a field could change it.
     template <bool kLineEnds, class Separator>
-    static void AppendNextFields(Cursor* cursor, Cursor* const stop, Cursor* const lastFetching,
-                                 const Separator delimiter, std::size_t room, Staging& staging,
-                                 Staging::Position& position, ByteSink& sink) {
+    [[gnu::always_inline]] static void AppendNextFields(
+        Cursor* cursor, Cursor* const stop, Cursor* const lastFetching, const Separator delimiter,
+        std::size_t room, Staging& staging, Staging::Position& position, ByteSink& sink) {
         for (Cursor* const fetchingEnd = std::min(stop, lastFetching); cursor < fetchingEnd;
              ++cursor) {
             cursor[kFetchAhead].FetchAhead();
@@ -574,9 +575,9 @@ private:
     // Appends one line's next `count` fields, each to its own output line; false when one has
     // no room left.
     template <class Separator>
-    static bool AppendTileFields(Cursor& line, std::size_t count, const Separator delimiter,
-                                 std::array<char*, kMostTileColumns>& to,
-                                 const std::array<char*, kMostTileColumns>& ends) {
+    [[gnu::always_inline]] static bool AppendTileFields(
+        Cursor& line, std::size_t count, const Separator delimiter,
+        std::array<char*, kMostTileColumns>& to, const std::array<char*, kMostTileColumns>& ends) {
         for (std::size_t k = 0; k < count; ++k) {
             const std::string_view field = line.template NextField<false>();
             if (SizeOf(delimiter) + std::max(field.size(), kWideCopy) > Distance(to[k], ends[k]))
