@@ -97,11 +97,16 @@ public:
     // within quotes by a prefix XOR, so the separators and line breaks outside them are found
     // as in plain text. A block whose quotes are not where well-formed CSV has them (a quote
     // within an unquoted field, bytes after a closing quote) is walked a byte at a time.
+    // The callbacks are copied for the walk, so what they hold by value stays in registers
+    // however the fields are stored: they keep what they change by reference.
     template <class Scan, class OnField, class OnRecordEnd>
-    void Walk(const char* from, const char* to, OnField& onField, OnRecordEnd& onRecordEnd) {
+    void Walk(const char* from, const char* to, const OnField& onField,
+              const OnRecordEnd& onRecordEnd) {
+        OnField field = onField;
+        OnRecordEnd recordEnd = onRecordEnd;
         for (const char* block = from; block < to; block += kBlock) {
-            if (!WalkBlock<Scan>(block, to, onField, onRecordEnd)) {
-                WalkBytes(block, std::min(to, block + kBlock), onField, onRecordEnd);
+            if (!WalkBlock<Scan>(block, to, field, recordEnd)) {
+                WalkBytes(block, std::min(to, block + kBlock), field, recordEnd);
             }
         }
     }

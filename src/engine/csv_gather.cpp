@@ -44,7 +44,7 @@ public:
         const char* data = lines_.Bytes().data();
         const std::size_t textSize = lines_.Bytes().size();
         CsvWalk walk(lines_.Bytes(), range.begin, Scan::kSeparator, delimiterByte_);
-        auto onField = [&](std::size_t column, CsvFieldBytes field) {
+        auto onField = [&](std::size_t column, CsvFieldBytes field) __attribute__((always_inline)) {
             OnField(column, field);
             walk.SkipCleanFieldsBelow(NextLookedAt());
         };

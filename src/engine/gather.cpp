@@ -69,12 +69,15 @@ static_assert(kShort == kWideCopy);
 template <class Scan>
 class LineCursor {
 public:
+    // What reading a field needs beside the cursor: nothing for a plain line.
+    struct Reading {};
+
     LineCursor(const char* start, const char* end) : next_(start), end_(end) {}
 
     // The next field; kMayEnd when it may be its line's last, which ends where the line ends
     // rather than at a comma. Every other field ends at the next comma, so it needs no check.
     template <bool kMayEnd>
-    [[gnu::always_inline]] std::string_view NextField() {
+    [[gnu::always_inline]] std::string_view NextField(Reading /*reading*/) {
         const std::uint64_t commas = Scan::MatchesShort(next_, Scan::kSeparator);
         const char* fieldEnd =
             commas != 0 ? next_ + LowestBit(commas) : FindFarComma(next_ + kShort);
@@ -289,6 +292,7 @@ private:
 template <class Scan>
 class GatherPlan : public EmissionPlan {
     using Cursor = GatherCursor<Scan>;
+    using Reading = typename Cursor::Reading;
 
 public:
     GatherPlan(const TextLines& lines, GatherSections sections, std::vector<GatherRange> ranges,
@@ -325,8 +329,7 @@ public:
     }
 
 private:
-    // The cursors of a section's lines; those of standard CSV records rewrite in `rewriting`.
-    std::vector<Cursor> CursorsFor(std::size_t section, CsvRewriting& rewriting) const {
+    std::vector<Cursor> CursorsFor(std::size_t section) const {
         const std::size_t first = sections_.first[section];
         const std::size_t stride = sections_.first.size() - 1;
         std::size_t count = 0;
@@ -343,16 +346,20 @@ private:
                 if (!Scan::kQuoted && line.fields <= first) {
                     continue;
                 }
-                const char* start =
-                    section == 0 ? line.start : range.starts[i * stride + section - 1];
-                if constexpr (Scan::kQuoted) {
-                    cursors.emplace_back(start, line.end, &rewriting);
-                } else {
-                    cursors.emplace_back(start, line.end);
-                }
+                cursors.emplace_back(
+                    section == 0 ? line.start : range.starts[i * stride + section - 1], line.end);
             }
         }
         return cursors;
+    }
+
+    // What the cursors read fields with: standard CSV records rewrite some in `rewriting`.
+    static Reading ReadingFor(CsvRewriting& rewriting) {
+        if constexpr (Scan::kQuoted) {
+            return {DelimiterByte(rewriting.delimiter), &rewriting};
+        } else {
+            return {};
+        }
     }
 
     void EmitSection(std::size_t section, ByteSink& sink, Pacer& pacer) const {
@@ -367,7 +374,8 @@ private:
         const std::size_t last =
             section + 1 < sections_.first.size() ? sections_.first[section + 1] : sections_.columns;
         CsvRewriting rewriting(delimiter_.Text());
-        std::vector<Cursor> cursors = CursorsFor(section, rewriting);
+        const Reading reading = ReadingFor(rewriting);
+        std::vector<Cursor> cursors = CursorsFor(section);
         ByteBuffer buffer(2 * slice_);
         const std::size_t capacity = slice_ - 2 * kWideCopy;
         Staging staging(buffer.data(), buffer.data() + slice_, capacity, sectionOffsets_[section]);
@@ -389,7 +397,7 @@ private:
             const std::size_t lineEnds =
                 nextLineLength != lineLengths_.end() ? *nextLineLength - 1 : last;
             if (column >= lineEnds) {
-                EmitColumn<true>(cursors, delimiter, fieldsPerRoom, staging, sink);
+                EmitColumn<true>(cursors, reading, delimiter, fieldsPerRoom, staging, sink);
                 staging.AppendLineEnd(sink);
                 // Lines that just gave their last field drop out, so ragged input costs no
                 // more than its fields; the known line lengths say when that happens.
@@ -405,12 +413,13 @@ private:
                 const std::size_t tiled =
                     std::min({tile.columns, lineEnds - column, last - column});
                 if (count > 1) {
-                    EmitShortColumns(cursors, count, delimiter, staging, sink);
+                    EmitShortColumns(cursors, reading, count, delimiter, staging, sink);
                     column += count;
-                } else if (tiled > 1 && EmitTile(cursors, tiled, delimiter, tile, staging, sink)) {
+                } else if (tiled > 1 &&
+                           EmitTile(cursors, reading, tiled, delimiter, tile, staging, sink)) {
                     column += tiled;
                 } else {
-                    EmitColumn<false>(cursors, delimiter, fieldsPerRoom, staging, sink);
+                    EmitColumn<false>(cursors, reading, delimiter, fieldsPerRoom, staging, sink);
                     staging.AppendLineEnd(sink);
                     ++column;
                 }
@@ -423,8 +432,9 @@ private:
     // Appends one output line: the next field of every line; kLineEnds when it is the last
     // field of some line.
     template <bool kLineEnds, class Separator>
-    static void EmitColumn(std::vector<Cursor>& lines, const Separator delimiter,
-                           std::size_t fieldsPerRoom, Staging& staging, ByteSink& sink) {
+    static void EmitColumn(std::vector<Cursor>& lines, const Reading reading,
+                           const Separator delimiter, std::size_t fieldsPerRoom, Staging& staging,
+                           ByteSink& sink) {
         // Plain locals: stores through the position could alias anything reached through
         // members.
         Cursor* cursor = lines.data();
@@ -432,15 +442,16 @@ private:
         Cursor* const lastFetching = end - std::min(kFetchAhead, lines.size());
         Staging::Position position = staging.Here();
         // The first line has every column, so it always opens the output line.
-        staging.AppendField(position, NoSeparator{}, cursor->template NextField<kLineEnds>(), sink);
+        staging.AppendField(position, NoSeparator{}, cursor->template NextField<kLineEnds>(reading),
+                            sink);
         ++cursor;
         while (cursor < end) {
             const std::size_t fields =
                 std::min(fieldsPerRoom, static_cast<std::size_t>(end - cursor));
             const std::size_t room = fields * RoomPerField(delimiter);
             staging.MakeRoom(position, room, sink);
-            AppendNextFields<kLineEnds>(cursor, cursor + fields, lastFetching, delimiter, room,
-                                        staging, position, sink);
+            AppendNextFields<kLineEnds>(cursor, cursor + fields, lastFetching, reading, delimiter,
+                                        room, staging, position, sink);
             cursor += fields;
         }
         staging.MoveTo(position);
@@ -451,17 +462,18 @@ private:
     // position stays in registers: in memory, every store of a field could change it.
     template <bool kLineEnds, class Separator>
     [[gnu::always_inline]] static void AppendNextFields(
-        Cursor* cursor, Cursor* const stop, Cursor* const lastFetching, const Separator delimiter,
-        std::size_t room, Staging& staging, Staging::Position& position, ByteSink& sink) {
+        Cursor* cursor, Cursor* const stop, Cursor* const lastFetching, const Reading reading,
+        const Separator delimiter, std::size_t room, Staging& staging, Staging::Position& position,
+        ByteSink& sink) {
         for (Cursor* const fetchingEnd = std::min(stop, lastFetching); cursor < fetchingEnd;
              ++cursor) {
             cursor[kFetchAhead].FetchAhead();
-            staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(), room,
-                                 sink);
+            staging.AppendInRoom(position, delimiter,
+                                 cursor->template NextField<kLineEnds>(reading), room, sink);
         }
         for (; cursor < stop; ++cursor) {
-            staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(), room,
-                                 sink);
+            staging.AppendInRoom(position, delimiter,
+                                 cursor->template NextField<kLineEnds>(reading), room, sink);
         }
     }
 
@@ -483,8 +495,9 @@ private:
     // made for them all: where output lines are short, making room and ending each line on its
     // own would take as long as its fields.
     template <class Separator>
-    static void EmitShortColumns(std::vector<Cursor>& lines, std::size_t count,
-                                 const Separator delimiter, Staging& staging, ByteSink& sink) {
+    static void EmitShortColumns(std::vector<Cursor>& lines, const Reading reading,
+                                 std::size_t count, const Separator delimiter, Staging& staging,
+                                 ByteSink& sink) {
         Cursor* const begin = lines.data();
         Cursor* const end = begin + lines.size();
         Cursor* const lastFetching = end - std::min(kFetchAhead, lines.size());
@@ -492,9 +505,9 @@ private:
         Staging::Position position = staging.Here();
         staging.MakeRoom(position, room, sink);
         for (std::size_t column = 0; column < count; ++column) {
-            staging.AppendInRoom(position, NoSeparator{}, begin->template NextField<false>(), room,
-                                 sink);
-            AppendNextFields<false>(begin + 1, end, lastFetching, delimiter, room, staging,
+            staging.AppendInRoom(position, NoSeparator{}, begin->template NextField<false>(reading),
+                                 room, sink);
+            AppendNextFields<false>(begin + 1, end, lastFetching, reading, delimiter, room, staging,
                                     position, sink);
             Staging::PutLineEnd(position);
         }
@@ -539,8 +552,8 @@ private:
     // False, with the cursors as before and nothing appended, when an output line outgrows its
     // room (fields longer than a short one); then the tile shrinks.
     template <class Separator>
-    static bool EmitTile(std::vector<Cursor>& lines, std::size_t count, const Separator delimiter,
-                         Tile& tile, Staging& staging, ByteSink& sink) {
+    static bool EmitTile(std::vector<Cursor>& lines, const Reading reading, std::size_t count,
+                         const Separator delimiter, Tile& tile, Staging& staging, ByteSink& sink) {
         tile.saved.assign(lines.begin(), lines.end());
         std::array<char*, kMostTileColumns> to{};
         std::array<char*, kMostTileColumns> ends{};
@@ -552,12 +565,12 @@ private:
         Cursor* const end = cursor + lines.size();
         Cursor* const lastFetching = end - std::min(kFetchAhead, lines.size());
         const std::size_t span = std::min(count * tile.fetch, kLongestFetch);
-        bool fits = AppendTileFields(*cursor, count, NoSeparator{}, to, ends);
+        bool fits = AppendTileFields(*cursor, reading, count, NoSeparator{}, to, ends);
         for (++cursor; fits && cursor < end; ++cursor) {
             if (cursor < lastFetching) {
                 cursor[kFetchAhead].FetchAhead(span);
             }
-            fits = AppendTileFields(*cursor, count, delimiter, to, ends);
+            fits = AppendTileFields(*cursor, reading, count, delimiter, to, ends);
         }
         if (!fits) {
             std::copy(tile.saved.begin(), tile.saved.end(), lines.begin());
@@ -576,10 +589,10 @@ private:
     // no room left.
     template <class Separator>
     [[gnu::always_inline]] static bool AppendTileFields(
-        Cursor& line, std::size_t count, const Separator delimiter,
+        Cursor& line, const Reading reading, std::size_t count, const Separator delimiter,
         std::array<char*, kMostTileColumns>& to, const std::array<char*, kMostTileColumns>& ends) {
         for (std::size_t k = 0; k < count; ++k) {
-            const std::string_view field = line.template NextField<false>();
+            const std::string_view field = line.template NextField<false>(reading);
             if (SizeOf(delimiter) + std::max(field.size(), kWideCopy) > Distance(to[k], ends[k]))
                 [[unlikely]] {
                 return false;
