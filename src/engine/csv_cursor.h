@@ -49,18 +49,16 @@ public:
             return FieldFrom(next_, reading);
         }
         // A short field ends at its first separator, one in quotes at the separator right after
-        // its closing quote; either is found from one read of its first bytes, without a branch
-        // on which it is, as both kinds come in any order.
+        // its closing quote; either is found from one read of its first bytes.
         const char* from = next_;
         const std::uint64_t quotes = Scan::MatchesShort(from, '"');
         const std::uint64_t separators = Scan::MatchesShort(from, Scan::kSeparator);
         const std::uint64_t marked = quotes | Scan::MatchesShort(from, reading.delimiterByte);
         const bool opens = (quotes & 1) != 0;
-        const std::uint64_t quoted = 0 - (quotes & 1);  // all ones when it opens with a quote
         const std::uint64_t later = quotes & ~std::uint64_t{1};
         const std::uint64_t closing = later & (0 - later);
         const std::uint64_t endBit =
-            ((closing << 1) & separators & quoted) | (separators & (0 - separators) & ~quoted);
+            opens ? (closing << 1) & separators : separators & (0 - separators);
         if (endBit == 0) [[unlikely]] {
             return FieldFrom(from, reading);
         }
@@ -68,8 +66,8 @@ public:
         const std::uint64_t before = LowBits(position);
         // As it is: a field without quotes or the delimiter's first byte, or one in quotes that
         // holds that byte (no quote lies between its own).
-        const bool asItIs = (opens & ((marked & before & ~(closing | 1)) != 0)) |
-                            (!opens & ((marked & before) == 0));
+        const bool asItIs =
+            opens ? (marked & before & ~(closing | 1)) != 0 : (marked & before) == 0;
         next_ = from + position + 1;
         if (!asItIs) [[unlikely]] {
             return Rewritten({from, position}, reading);
