@@ -35,7 +35,9 @@ class CsvCursor {
 public:
     using Reading = CsvReading;
 
-    CsvCursor(const char* start, const char* end) : next_(start), end_(end) {}
+    // Over [start, end); `clean` when no field there needs rewriting.
+    CsvCursor(const char* start, const char* end, bool clean)
+        : next_(start), end_(end), clean_(clean) {}
 
     // The next field as it is written; kMayEnd when the record may have given its last field
     // already or give it now. Every other field ends at a separator outside quotes, found
@@ -51,8 +53,17 @@ public:
         // A short field ends at its first separator, one in quotes at the separator right after
         // its closing quote; either is found from one read of its first bytes.
         const char* from = next_;
-        const std::uint64_t quotes = Scan::MatchesShort(from, '"');
         const std::uint64_t separators = Scan::MatchesShort(from, Scan::kSeparator);
+        if (clean_) {
+            // Read as a plain line's fields.
+            if (separators == 0) [[unlikely]] {
+                return FieldFrom(from, reading);
+            }
+            const unsigned position = LowestBit(separators);
+            next_ = from + position + 1;
+            return {from, position};
+        }
+        const std::uint64_t quotes = Scan::MatchesShort(from, '"');
         const std::uint64_t marked = quotes | Scan::MatchesShort(from, reading.delimiterByte);
         const bool opens = (quotes & 1) != 0;
         const std::uint64_t later = quotes & ~std::uint64_t{1};
@@ -139,6 +150,7 @@ private:
 
     const char* next_;
     const char* end_;
+    bool clean_;
 };
 
 }  // namespace tabulon::detail

@@ -346,8 +346,13 @@ private:
                 if (!Scan::kQuoted && line.fields <= first) {
                     continue;
                 }
-                cursors.emplace_back(
-                    section == 0 ? line.start : range.starts[i * stride + section - 1], line.end);
+                const char* start =
+                    section == 0 ? line.start : range.starts[i * stride + section - 1];
+                if constexpr (Scan::kQuoted) {
+                    cursors.emplace_back(start, line.end, range.clean[i]);
+                } else {
+                    cursors.emplace_back(start, line.end);
+                }
             }
         }
         return cursors;
