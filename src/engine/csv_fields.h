@@ -161,8 +161,9 @@ public:
         }
     }
 
-    // From now on, the fields of columns below `column` are passed on only when dirty: a walk
-    // that needs only some columns' fields counts the others' separators a block at a time.
+    // From now on, the fields of columns below `column` are passed on only when dirty, and may
+    // be left out when written as they are (in quotes their value needs): a walk that needs
+    // only some columns' fields counts the others' separators a block at a time.
     void SkipCleanFieldsBelow(std::size_t column) { passFrom_ = column; }
 
     // Ends the walk at `end`, the end of the text: a last record without a line break ends
@@ -256,6 +257,10 @@ private:
             // Only separators, each ending a field the walk passes on only when dirty: the walk
             // goes from mark to mark, counting the separators between.
             std::uint64_t marks = marked;
+            // What makes a value need quotes; the delimiter byte only within quotes when it is
+            // the separator.
+            const std::uint64_t quoting =
+                (delimiterByte_ == separator_ ? separators : delimiters) | breaks;
             for (std::uint64_t ends = structural; ends != 0;) {
                 if (!dirty) {
                     const std::uint64_t clean =
@@ -270,7 +275,9 @@ private:
                     dirty = true;  // the field under way holds the next mark
                 }
                 const unsigned position = LowestBit(ends);
-                onField(column, CsvFieldBytes{fieldStart, block + position, true});
+                if (!KeptAsItIs(block, fieldStart, position, quotes, quoting)) {
+                    onField(column, CsvFieldBytes{fieldStart, block + position, true});
+                }
                 ++column;
                 fieldStart = block + position + 1;
                 ends &= ends - 1;
@@ -375,6 +382,20 @@ private:
         fieldStart_ = fieldStart;
         column_ = column;
         dirty_ = dirty;
+    }
+
+    // Whether the field from `fieldStart` to `position` of `block` lies in the block and is in
+    // quotes to its end with none between, holding a byte of `quoting`: written as it is.
+    static bool KeptAsItIs(const char* block, const char* fieldStart, unsigned position,
+                           std::uint64_t quotes, std::uint64_t quoting) {
+        if (fieldStart < block || Distance(block, fieldStart) + 2 > position) {
+            return false;
+        }
+        const auto start = static_cast<unsigned>(Distance(block, fieldStart));
+        const std::uint64_t span = LowBits(position) & ~LowBits(start);
+        const std::uint64_t ends =
+            (std::uint64_t{1} << start) | (std::uint64_t{1} << (position - 1));
+        return (quotes & span) == ends && (quoting & span & ~ends) != 0;
     }
 
     static std::uint64_t PrefixXor(std::uint64_t bits) {
