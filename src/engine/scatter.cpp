@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "engine/csv_fields.h"
@@ -214,12 +213,10 @@ private:
         };
         auto onRecordEnd = [ window, separator, to, sink = &sink ](
             std::size_t fields, const char*, const char*) __attribute__((always_inline)) {
-            if constexpr (!std::is_same_v<Separator, NoSeparator>) {
-                for (std::size_t column = std::max(fields, window.first);
-                     column < window.first + window.count; ++column) {
-                    to[column - window.first].AppendField(separator, {kEmptyField.data(), 0},
-                                                          *sink);
-                }
+            // Without a separator (the text's first record) an empty field adds nothing.
+            for (std::size_t column = std::max(fields, window.first);
+                 column < window.first + window.count; ++column) {
+                to[column - window.first].AppendField(separator, {kEmptyField.data(), 0}, *sink);
             }
         };
         CsvWalk walk(lines_.Bytes(), range.begin, Scan::kSeparator,
