@@ -252,39 +252,45 @@ private:
         std::size_t column = column_;
         bool dirty = dirty_;
         const bool afterReturn = state_ == CsvState::AfterCr;
-        if ((structural & breaks) == 0 && passFrom_ > column &&
-            passFrom_ - column >= CountBits(structural)) {
+        const unsigned fields = CountBits(structural);
+        if ((structural & breaks) == 0 && passFrom_ > column && passFrom_ - column >= fields) {
             // Only separators, each ending a field the walk passes on only when dirty: the walk
-            // goes from mark to mark, counting the separators between.
+            // goes from mark to mark, a field's column counted only when it is passed on.
             std::uint64_t marks = marked;
             // What makes a value need quotes; the delimiter byte only within quotes when it is
             // the separator.
             const std::uint64_t quoting =
                 (delimiterByte_ == separator_ ? separators : delimiters) | breaks;
-            for (std::uint64_t ends = structural; ends != 0;) {
-                if (!dirty) {
-                    const std::uint64_t clean =
-                        marks == 0 ? ends : ends & LowBits(LowestBit(marks));
-                    if (clean != 0) {
-                        column += CountBits(clean);
-                        fieldStart =
-                            block + (kBlock - static_cast<unsigned>(__builtin_clzll(clean)));
-                        ends &= ~clean;
-                        continue;
-                    }
-                    dirty = true;  // the field under way holds the next mark
+            for (std::uint64_t rest = structural;;) {
+                // The next dirty field ends at the first separator after the next mark, or after
+                // the field under way's start when that one is dirty already.
+                if (!dirty && marks == 0) {
+                    break;
                 }
-                const unsigned position = LowestBit(ends);
-                if (!KeptAsItIs(block, fieldStart, position, quotes, quoting)) {
-                    onField(column, CsvFieldBytes{fieldStart, block + position, true});
+                const std::uint64_t ending = dirty ? rest : rest & ~LowBits(LowestBit(marks));
+                if (ending == 0) {
+                    dirty = true;  // the field under way holds a mark
+                    break;
                 }
-                ++column;
-                fieldStart = block + position + 1;
-                ends &= ends - 1;
-                marks &= ~((std::uint64_t{2} << position) - 1);
+                const unsigned position = LowestBit(ending);
+                const std::uint64_t earlier = structural & LowBits(position);
+                const char* start =
+                    earlier != 0
+                        ? block + (kBlock - static_cast<unsigned>(__builtin_clzll(earlier)))
+                        : fieldStart;
+                if (!KeptAsItIs(block, start, position, quotes, quoting)) {
+                    onField(column + CountBits(earlier),
+                            CsvFieldBytes{start, block + position, true});
+                }
+                const std::uint64_t through = (std::uint64_t{2} << position) - 1;
+                rest &= ~through;
+                marks &= ~through;
                 dirty = false;
             }
-            dirty = dirty || marks != 0;
+            column += fields;
+            if (structural != 0) {
+                fieldStart = block + (kBlock - static_cast<unsigned>(__builtin_clzll(structural)));
+            }
         } else {
             for (std::uint64_t bits = structural; bits != 0; bits &= bits - 1) {
                 const unsigned position = LowestBit(bits);
