@@ -80,7 +80,8 @@ std::string UnclosedQuoteDescription(std::string_view text, std::size_t offset);
 
 // The walk over the records of a stretch of CSV text, resumable between pieces. It starts at a
 // record's start; onField(column, field) is called for each field of a record and
-// onRecordEnd(fields, next) at each record's end, with where the next one starts.
+// onRecordEnd(fields, end, next) at each record's end, with where its last field ends (its line
+// break, or the text's end) and where the next record starts.
 class CsvWalk {
 public:
     // Starts at `start` of `text`. A record that starts after a CR may start with the LF that
@@ -96,11 +97,16 @@ public:
     // within quotes by a prefix XOR, so the separators and line breaks outside them are found
     // as in plain text. A block whose quotes are not where well-formed CSV has them (a quote
     // within an unquoted field, bytes after a closing quote) is walked a byte at a time.
+    // The callbacks are copied for the walk, so what they hold by value stays in registers
+    // however the fields are stored: they keep what they change by reference.
     template <class Scan, class OnField, class OnRecordEnd>
-    void Walk(const char* from, const char* to, OnField& onField, OnRecordEnd& onRecordEnd) {
+    void Walk(const char* from, const char* to, const OnField& onField,
+              const OnRecordEnd& onRecordEnd) {
+        OnField field = onField;
+        OnRecordEnd recordEnd = onRecordEnd;
         for (const char* block = from; block < to; block += kBlock) {
-            if (!WalkBlock<Scan>(block, to, onField, onRecordEnd)) {
-                WalkBytes(block, std::min(to, block + kBlock), onField, onRecordEnd);
+            if (!WalkBlock<Scan>(block, to, field, recordEnd)) {
+                WalkBytes(block, std::min(to, block + kBlock), field, recordEnd);
             }
         }
     }
@@ -155,6 +161,11 @@ public:
         }
     }
 
+    // From now on, the fields of columns below `column` are passed on only when dirty, and may
+    // be left out when written as they are (in quotes their value needs): a walk that needs
+    // only some columns' fields counts the others' separators a block at a time.
+    void SkipCleanFieldsBelow(std::size_t column) { passFrom_ = column; }
+
     // Ends the walk at `end`, the end of the text: a last record without a line break ends
     // there. False when a quoted field is still open; FieldOpened() tells where.
     template <class OnField, class OnRecordEnd>
@@ -163,9 +174,11 @@ public:
             return false;
         }
         if (!BetweenRecords()) {
-            onField(column_, CsvFieldBytes{fieldStart_, end, dirty_});
+            if (dirty_ || column_ >= passFrom_) {
+                onField(column_, CsvFieldBytes{fieldStart_, end, dirty_});
+            }
             ++column_;
-            EndRecord(end, onRecordEnd);
+            EndRecord(end, end, onRecordEnd);
         }
         return true;
     }
@@ -239,28 +252,72 @@ private:
         std::size_t column = column_;
         bool dirty = dirty_;
         const bool afterReturn = state_ == CsvState::AfterCr;
-        for (std::uint64_t bits = structural; bits != 0; bits &= bits - 1) {
-            const unsigned position = LowestBit(bits);
-            const char* at = block + position;
-            const bool lineFeed = ((lineFeeds >> position) & 1) != 0;
-            const bool swallowed =
-                lineFeed && (position == 0 ? afterReturn : ((returns >> (position - 1)) & 1) != 0);
-            if (!swallowed) {
-                const std::size_t from = fieldStart > block ? Distance(block, fieldStart) : 0;
-                dirty = dirty || (marked & LowBits(position) & ~LowBits(from)) != 0;
-                const bool separator = ((separators >> position) & 1) != 0;
-                // A line break that opens a record ends it with no field at all.
-                if (separator || column != 0 || fieldStart != at) {
-                    onField(column, CsvFieldBytes{fieldStart, at, dirty});
-                    ++column;
+        const unsigned fields = CountBits(structural);
+        if ((structural & breaks) == 0 && passFrom_ > column && passFrom_ - column >= fields) {
+            // Only separators, each ending a field the walk passes on only when dirty: the walk
+            // goes from mark to mark, a field's column counted only when it is passed on.
+            std::uint64_t marks = marked;
+            // What makes a value need quotes; the delimiter byte only within quotes when it is
+            // the separator.
+            const std::uint64_t quoting =
+                (delimiterByte_ == separator_ ? separators : delimiters) | breaks;
+            for (std::uint64_t rest = structural;;) {
+                // The next dirty field ends at the first separator after the next mark, or after
+                // the field under way's start when that one is dirty already.
+                if (!dirty && marks == 0) {
+                    break;
                 }
-                if (!separator) {
-                    onRecordEnd(column, at + 1);
-                    column = 0;
+                const std::uint64_t ending = dirty ? rest : rest & ~LowBits(LowestBit(marks));
+                if (ending == 0) {
+                    dirty = true;  // the field under way holds a mark
+                    break;
                 }
+                const unsigned position = LowestBit(ending);
+                const std::uint64_t earlier = structural & LowBits(position);
+                const char* start =
+                    earlier != 0
+                        ? block + (kBlock - static_cast<unsigned>(__builtin_clzll(earlier)))
+                        : fieldStart;
+                if (!KeptAsItIs(block, start, position, quotes, quoting)) {
+                    onField(column + CountBits(earlier),
+                            CsvFieldBytes{start, block + position, true});
+                }
+                const std::uint64_t through = (std::uint64_t{2} << position) - 1;
+                rest &= ~through;
+                marks &= ~through;
                 dirty = false;
             }
-            fieldStart = at + 1;
+            column += fields;
+            if (structural != 0) {
+                fieldStart = block + (kBlock - static_cast<unsigned>(__builtin_clzll(structural)));
+            }
+        } else {
+            for (std::uint64_t bits = structural; bits != 0; bits &= bits - 1) {
+                const unsigned position = LowestBit(bits);
+                const char* at = block + position;
+                const bool lineFeed = ((lineFeeds >> position) & 1) != 0;
+                const bool swallowed =
+                    lineFeed &&
+                    (position == 0 ? afterReturn : ((returns >> (position - 1)) & 1) != 0);
+                if (!swallowed) {
+                    const std::size_t from = fieldStart > block ? Distance(block, fieldStart) : 0;
+                    dirty = dirty || (marked & LowBits(position) & ~LowBits(from)) != 0;
+                    const bool separator = ((separators >> position) & 1) != 0;
+                    // A line break that opens a record ends it with no field at all.
+                    if (separator || column != 0 || fieldStart != at) {
+                        if (dirty || column >= passFrom_) {
+                            onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                        }
+                        ++column;
+                    }
+                    if (!separator) {
+                        onRecordEnd(column, at, at + 1);
+                        column = 0;
+                    }
+                    dirty = false;
+                }
+                fieldStart = at + 1;
+            }
         }
         fieldStart_ = fieldStart;
         column_ = column;
@@ -296,21 +353,32 @@ private:
         const char* fieldStart = fieldStart_;
         std::size_t column = column_;
         bool dirty = dirty_;
-        for (std::uint64_t bits = separators | lineFeeds; bits != 0; bits &= bits - 1) {
-            const char* at = block + LowestBit(bits);
-            if (*at == separator_) {
-                onField(column, CsvFieldBytes{fieldStart, at, dirty});
-                ++column;
-            } else {
-                if (column != 0 || fieldStart != at) {
-                    onField(column, CsvFieldBytes{fieldStart, at, dirty});
+        if (lineFeeds == 0 && !dirty && separators != 0 && passFrom_ > column &&
+            passFrom_ - column >= CountBits(separators)) {
+            // Only clean fields the walk need not pass on end here: they are counted.
+            column += CountBits(separators);
+            fieldStart = block + (kBlock - static_cast<unsigned>(__builtin_clzll(separators)));
+        } else {
+            for (std::uint64_t bits = separators | lineFeeds; bits != 0; bits &= bits - 1) {
+                const char* at = block + LowestBit(bits);
+                if (*at == separator_) {
+                    if (dirty || column >= passFrom_) {
+                        onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                    }
                     ++column;
+                } else {
+                    if (column != 0 || fieldStart != at) {
+                        if (dirty || column >= passFrom_) {
+                            onField(column, CsvFieldBytes{fieldStart, at, dirty});
+                        }
+                        ++column;
+                    }
+                    onRecordEnd(column, at, at + 1);
+                    column = 0;
                 }
-                onRecordEnd(column, at + 1);
-                column = 0;
+                dirty = false;
+                fieldStart = at + 1;
             }
-            dirty = false;
-            fieldStart = at + 1;
         }
         // Any other last byte is within a field.
         const char last = block[count - 1];
@@ -320,6 +388,20 @@ private:
         fieldStart_ = fieldStart;
         column_ = column;
         dirty_ = dirty;
+    }
+
+    // Whether the field from `fieldStart` to `position` of `block` lies in the block and is in
+    // quotes to its end with none between, holding a byte of `quoting`: written as it is.
+    static bool KeptAsItIs(const char* block, const char* fieldStart, unsigned position,
+                           std::uint64_t quotes, std::uint64_t quoting) {
+        if (fieldStart < block || Distance(block, fieldStart) + 2 > position) {
+            return false;
+        }
+        const auto start = static_cast<unsigned>(Distance(block, fieldStart));
+        const std::uint64_t span = LowBits(position) & ~LowBits(start);
+        const std::uint64_t ends =
+            (std::uint64_t{1} << start) | (std::uint64_t{1} << (position - 1));
+        return (quotes & span) == ends && (quoting & span & ~ends) != 0;
     }
 
     static std::uint64_t PrefixXor(std::uint64_t bits) {
@@ -338,7 +420,9 @@ private:
     void EndField(const char* at, OnField& onField, OnRecordEnd& onRecordEnd) {
         const bool separator = *at == separator_;
         if (separator || !BetweenRecords()) {
-            onField(column_, CsvFieldBytes{fieldStart_, at, dirty_});
+            if (dirty_ || column_ >= passFrom_) {
+                onField(column_, CsvFieldBytes{fieldStart_, at, dirty_});
+            }
             ++column_;
         }
         dirty_ = false;
@@ -347,19 +431,20 @@ private:
             state_ = CsvState::FieldStart;
             return;
         }
-        EndRecord(at + 1, onRecordEnd);
+        EndRecord(at, at + 1, onRecordEnd);
         state_ = *at == '\r' ? CsvState::AfterCr : CsvState::RecordStart;
     }
 
     template <class OnRecordEnd>
-    void EndRecord(const char* next, OnRecordEnd& onRecordEnd) {
-        onRecordEnd(column_, next);
+    void EndRecord(const char* end, const char* next, OnRecordEnd& onRecordEnd) {
+        onRecordEnd(column_, end, next);
         column_ = 0;
         fieldStart_ = next;
     }
 
     const char* fieldStart_;
     std::size_t column_ = 0;
+    std::size_t passFrom_ = 0;
     char separator_;
     char delimiterByte_;
     CsvState state_;

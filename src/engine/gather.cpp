@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 #include "engine/byte_scan.h"
+#include "engine/csv_cursor.h"
 #include "engine/staging.h"
 #include "platform/byte_buffer.h"
 #include "platform/work_crew.h"
@@ -67,12 +69,15 @@ static_assert(kShort == kWideCopy);
 template <class Scan>
 class LineCursor {
 public:
+    // What reading a field needs beside the cursor: nothing for a plain line.
+    struct Reading {};
+
     LineCursor(const char* start, const char* end) : next_(start), end_(end) {}
 
     // The next field; kMayEnd when it may be its line's last, which ends where the line ends
     // rather than at a comma. Every other field ends at the next comma, so it needs no check.
     template <bool kMayEnd>
-    [[gnu::always_inline]] std::string_view NextField() {
+    [[gnu::always_inline]] std::string_view NextField(Reading /*reading*/) {
         const std::uint64_t commas = Scan::MatchesShort(next_, Scan::kSeparator);
         const char* fieldEnd =
             commas != 0 ? next_ + LowestBit(commas) : FindFarComma(next_ + kShort);
@@ -125,33 +130,9 @@ private:
     const char* end_;
 };
 
-// A line as gather keeps it: its fields up to the first line's count end at `end`.
-struct KeptLine {
-    const char* start;
-    const char* end;
-    std::size_t fields;
-};
-
-// Output lines are produced in sections of whole output lines, one section a piece of work.
-// Section s starts at output line (column) `first[s]`; every kept line with more fields than
-// that has the start of that field recorded.
-struct GatherSections {
-    std::vector<std::size_t> first;  // ascending; first[0] = 0
-    std::size_t columns = 0;         // the end of the last section
-};
-
-// What planning one range of lines for a gather found.
-struct GatherRange {
-    std::vector<KeptLine> lines;
-    // For every kept line, where field first[s] starts, for s = 1 ...; null when it has none.
-    std::vector<const char*> starts;
-    std::uint64_t fieldBytes = 0;
-    std::uint64_t fields = 0;
-    // Per section: field bytes and fields of the output lines before it.
-    std::vector<std::uint64_t> bytesBefore;
-    std::vector<std::uint64_t> fieldsBefore;
-    ReadingFacts facts;
-};
+// The cursor over a kept line: a plain line's, or a standard CSV record's.
+template <class Scan>
+using GatherCursor = std::conditional_t<Scan::kQuoted, CsvCursor<Scan>, LineCursor<Scan>>;
 
 // Walks the lines of one range, counting each line's commas a block at a time and noting where
 // the section starts and the first line's field count fall. Gives up (false) past `lineLimit`
@@ -310,14 +291,18 @@ private:
 // of output lines can be produced on its own thread.
 template <class Scan>
 class GatherPlan : public EmissionPlan {
+    using Cursor = GatherCursor<Scan>;
+    using Reading = typename Cursor::Reading;
+
 public:
     GatherPlan(const TextLines& lines, GatherSections sections, std::vector<GatherRange> ranges,
-               std::vector<std::uint64_t> sectionOffsets, std::string_view delimiter,
-               std::size_t slice, TileBudget tiles, unsigned threads)
+               std::vector<std::uint64_t> sectionOffsets, std::string_view prefix,
+               std::string_view delimiter, std::size_t slice, TileBudget tiles, unsigned threads)
         : lines_(lines),
           sections_(std::move(sections)),
           ranges_(std::move(ranges)),
           sectionOffsets_(std::move(sectionOffsets)),
+          prefix_(prefix),
           delimiter_(delimiter),
           slice_(slice),
           tiles_(tiles),
@@ -334,6 +319,9 @@ public:
     }
 
     void Emit(ByteSink& sink, Pacer& pacer) const override {
+        if (!prefix_.empty()) {
+            sink.WriteAt(0, prefix_);
+        }
         RunPieces(sections_.first.size(), threads_, pacer,
                   [&](std::size_t section, Pacer& piecePacer) {
                       EmitSection(section, sink, piecePacer);
@@ -341,28 +329,42 @@ public:
     }
 
 private:
-    std::vector<LineCursor<Scan>> CursorsFor(std::size_t section) const {
+    std::vector<Cursor> CursorsFor(std::size_t section) const {
         const std::size_t first = sections_.first[section];
         const std::size_t stride = sections_.first.size() - 1;
         std::size_t count = 0;
         for (const GatherRange& range : ranges_) {
             for (const KeptLine& line : range.lines) {
-                count += line.fields > first ? 1 : 0;
+                count += Scan::kQuoted || line.fields > first ? 1 : 0;
             }
         }
-        std::vector<LineCursor<Scan>> cursors;
+        std::vector<Cursor> cursors;
         cursors.reserve(count);
         for (const GatherRange& range : ranges_) {
             for (std::size_t i = 0; i < range.lines.size(); ++i) {
                 const KeptLine& line = range.lines[i];
-                if (line.fields > first) {
-                    cursors.emplace_back(
-                        section == 0 ? line.start : range.starts[i * stride + section - 1],
-                        line.end);
+                if (!Scan::kQuoted && line.fields <= first) {
+                    continue;
+                }
+                const char* start =
+                    section == 0 ? line.start : range.starts[i * stride + section - 1];
+                if constexpr (Scan::kQuoted) {
+                    cursors.emplace_back(start, line.end, range.clean[i]);
+                } else {
+                    cursors.emplace_back(start, line.end);
                 }
             }
         }
         return cursors;
+    }
+
+    // What the cursors read fields with: standard CSV records rewrite some in `rewriting`.
+    static Reading ReadingFor(CsvRewriting& rewriting) {
+        if constexpr (Scan::kQuoted) {
+            return {DelimiterByte(rewriting.delimiter), &rewriting};
+        } else {
+            return {};
+        }
     }
 
     void EmitSection(std::size_t section, ByteSink& sink, Pacer& pacer) const {
@@ -376,13 +378,19 @@ private:
         const std::size_t first = sections_.first[section];
         const std::size_t last =
             section + 1 < sections_.first.size() ? sections_.first[section + 1] : sections_.columns;
-        std::vector<LineCursor<Scan>> cursors = CursorsFor(section);
+        CsvRewriting rewriting(delimiter_.Text());
+        const Reading reading = ReadingFor(rewriting);
+        std::vector<Cursor> cursors = CursorsFor(section);
         ByteBuffer buffer(2 * slice_);
         const std::size_t capacity = slice_ - 2 * kWideCopy;
         Staging staging(buffer.data(), buffer.data() + slice_, capacity, sectionOffsets_[section]);
         const std::size_t fieldsPerRoom = FieldsPerRoom(delimiter, capacity);
         Tile tile(cursors.size(), tiles_, kWideCopy + SizeOf(delimiter));
-        auto nextLineLength = std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
+        // A standard CSV record gives empty fields once it has ended, so from the first output
+        // line in which the shortest gives its last field on, every field may be a record's last.
+        auto nextLineLength =
+            Scan::kQuoted ? lineLengths_.begin()
+                          : std::upper_bound(lineLengths_.begin(), lineLengths_.end(), first);
         for (std::size_t column = first; column < last;) {
             // Cursors over lost bytes no longer agree with the line lengths: stop (the caller
             // fails the result) before one is asked for a field past its end.
@@ -393,14 +401,15 @@ private:
             // The next output line in which some line gives its last field.
             const std::size_t lineEnds =
                 nextLineLength != lineLengths_.end() ? *nextLineLength - 1 : last;
-            if (column == lineEnds) {
-                EmitColumn<true>(cursors, delimiter, fieldsPerRoom, staging, sink);
+            if (column >= lineEnds) {
+                EmitColumn<true>(cursors, reading, delimiter, fieldsPerRoom, staging, sink);
                 staging.AppendLineEnd(sink);
                 // Lines that just gave their last field drop out, so ragged input costs no
                 // more than its fields; the known line lengths say when that happens.
-                std::erase_if(cursors,
-                              [](const LineCursor<Scan>& line) { return line.Finished(); });
-                ++nextLineLength;
+                if constexpr (!Scan::kQuoted) {
+                    std::erase_if(cursors, [](const Cursor& line) { return line.Finished(); });
+                    ++nextLineLength;
+                }
                 ++column;
             } else {
                 const std::size_t count =
@@ -409,12 +418,13 @@ private:
                 const std::size_t tiled =
                     std::min({tile.columns, lineEnds - column, last - column});
                 if (count > 1) {
-                    EmitShortColumns(cursors, count, delimiter, staging, sink);
+                    EmitShortColumns(cursors, reading, count, delimiter, staging, sink);
                     column += count;
-                } else if (tiled > 1 && EmitTile(cursors, tiled, delimiter, tile, staging, sink)) {
+                } else if (tiled > 1 &&
+                           EmitTile(cursors, reading, tiled, delimiter, tile, staging, sink)) {
                     column += tiled;
                 } else {
-                    EmitColumn<false>(cursors, delimiter, fieldsPerRoom, staging, sink);
+                    EmitColumn<false>(cursors, reading, delimiter, fieldsPerRoom, staging, sink);
                     staging.AppendLineEnd(sink);
                     ++column;
                 }
@@ -427,45 +437,48 @@ private:
     // Appends one output line: the next field of every line; kLineEnds when it is the last
     // field of some line.
     template <bool kLineEnds, class Separator>
-    static void EmitColumn(std::vector<LineCursor<Scan>>& lines, const Separator delimiter,
-                           std::size_t fieldsPerRoom, Staging& staging, ByteSink& sink) {
+    static void EmitColumn(std::vector<Cursor>& lines, const Reading reading,
+                           const Separator delimiter, std::size_t fieldsPerRoom, Staging& staging,
+                           ByteSink& sink) {
         // Plain locals: stores through the position could alias anything reached through
         // members.
-        LineCursor<Scan>* cursor = lines.data();
-        LineCursor<Scan>* const end = cursor + lines.size();
-        LineCursor<Scan>* const lastFetching = end - std::min(kFetchAhead, lines.size());
+        Cursor* cursor = lines.data();
+        Cursor* const end = cursor + lines.size();
+        Cursor* const lastFetching = end - std::min(kFetchAhead, lines.size());
         Staging::Position position = staging.Here();
         // The first line has every column, so it always opens the output line.
-        staging.AppendField(position, NoSeparator{}, cursor->template NextField<kLineEnds>(), sink);
+        staging.AppendField(position, NoSeparator{}, cursor->template NextField<kLineEnds>(reading),
+                            sink);
         ++cursor;
         while (cursor < end) {
             const std::size_t fields =
                 std::min(fieldsPerRoom, static_cast<std::size_t>(end - cursor));
             const std::size_t room = fields * RoomPerField(delimiter);
             staging.MakeRoom(position, room, sink);
-            AppendNextFields<kLineEnds>(cursor, cursor + fields, lastFetching, delimiter, room,
-                                        staging, position, sink);
+            AppendNextFields<kLineEnds>(cursor, cursor + fields, lastFetching, reading, delimiter,
+                                        room, staging, position, sink);
             cursor += fields;
         }
         staging.MoveTo(position);
     }
 
     // Appends the next field of the lines in [cursor, stop), each after the delimiter, where room
-    // was made for `room` bytes; fetches ahead for those before `lastFetching`.
+    // was made for `room` bytes; fetches ahead for those before `lastFetching`. Inlined, so the
+    // position stays in registers: in memory, every store of a field could change it.
     template <bool kLineEnds, class Separator>
-    static void AppendNextFields(LineCursor<Scan>* cursor, LineCursor<Scan>* const stop,
-                                 LineCursor<Scan>* const lastFetching, const Separator delimiter,
-                                 std::size_t room, Staging& staging, Staging::Position& position,
-                                 ByteSink& sink) {
-        for (LineCursor<Scan>* const fetchingEnd = std::min(stop, lastFetching);
-             cursor < fetchingEnd; ++cursor) {
+    [[gnu::always_inline]] static void AppendNextFields(
+        Cursor* cursor, Cursor* const stop, Cursor* const lastFetching, const Reading reading,
+        const Separator delimiter, std::size_t room, Staging& staging, Staging::Position& position,
+        ByteSink& sink) {
+        for (Cursor* const fetchingEnd = std::min(stop, lastFetching); cursor < fetchingEnd;
+             ++cursor) {
             cursor[kFetchAhead].FetchAhead();
-            staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(), room,
-                                 sink);
+            staging.AppendInRoom(position, delimiter,
+                                 cursor->template NextField<kLineEnds>(reading), room, sink);
         }
         for (; cursor < stop; ++cursor) {
-            staging.AppendInRoom(position, delimiter, cursor->template NextField<kLineEnds>(), room,
-                                 sink);
+            staging.AppendInRoom(position, delimiter,
+                                 cursor->template NextField<kLineEnds>(reading), room, sink);
         }
     }
 
@@ -487,18 +500,19 @@ private:
     // made for them all: where output lines are short, making room and ending each line on its
     // own would take as long as its fields.
     template <class Separator>
-    static void EmitShortColumns(std::vector<LineCursor<Scan>>& lines, std::size_t count,
-                                 const Separator delimiter, Staging& staging, ByteSink& sink) {
-        LineCursor<Scan>* const begin = lines.data();
-        LineCursor<Scan>* const end = begin + lines.size();
-        LineCursor<Scan>* const lastFetching = end - std::min(kFetchAhead, lines.size());
+    static void EmitShortColumns(std::vector<Cursor>& lines, const Reading reading,
+                                 std::size_t count, const Separator delimiter, Staging& staging,
+                                 ByteSink& sink) {
+        Cursor* const begin = lines.data();
+        Cursor* const end = begin + lines.size();
+        Cursor* const lastFetching = end - std::min(kFetchAhead, lines.size());
         const std::size_t room = count * ShortLineRoom(lines.size(), delimiter);
         Staging::Position position = staging.Here();
         staging.MakeRoom(position, room, sink);
         for (std::size_t column = 0; column < count; ++column) {
-            staging.AppendInRoom(position, NoSeparator{}, begin->template NextField<false>(), room,
-                                 sink);
-            AppendNextFields<false>(begin + 1, end, lastFetching, delimiter, room, staging,
+            staging.AppendInRoom(position, NoSeparator{}, begin->template NextField<false>(reading),
+                                 room, sink);
+            AppendNextFields<false>(begin + 1, end, lastFetching, reading, delimiter, room, staging,
                                     position, sink);
             Staging::PutLineEnd(position);
         }
@@ -515,7 +529,7 @@ private:
               fetch(budget.inputPerField),
               columns(
                   std::clamp(lines / kLinesPerTileColumn, kFewestTileColumns, kMostTileColumns)) {
-            const std::size_t kept = lines * sizeof(LineCursor<Scan>);
+            const std::size_t kept = lines * sizeof(Cursor);
             columns =
                 std::min(columns, budget.memory > kept ? (budget.memory - kept) / lineRoom : 0);
             if (columns < 2) {
@@ -534,7 +548,7 @@ private:
         std::size_t fetch;  // input bytes to fetch ahead per output line
         std::size_t columns;
         ByteBuffer rooms;
-        std::vector<LineCursor<Scan>> saved;
+        std::vector<Cursor> saved;
     };
 
     // Appends `count` output lines, in none of which a line gives its last field, taking the
@@ -543,7 +557,7 @@ private:
     // False, with the cursors as before and nothing appended, when an output line outgrows its
     // room (fields longer than a short one); then the tile shrinks.
     template <class Separator>
-    static bool EmitTile(std::vector<LineCursor<Scan>>& lines, std::size_t count,
+    static bool EmitTile(std::vector<Cursor>& lines, const Reading reading, std::size_t count,
                          const Separator delimiter, Tile& tile, Staging& staging, ByteSink& sink) {
         tile.saved.assign(lines.begin(), lines.end());
         std::array<char*, kMostTileColumns> to{};
@@ -552,16 +566,16 @@ private:
             to[k] = tile.Room(k);
             ends[k] = to[k] + tile.lineRoom - 2;
         }
-        LineCursor<Scan>* cursor = lines.data();
-        LineCursor<Scan>* const end = cursor + lines.size();
-        LineCursor<Scan>* const lastFetching = end - std::min(kFetchAhead, lines.size());
+        Cursor* cursor = lines.data();
+        Cursor* const end = cursor + lines.size();
+        Cursor* const lastFetching = end - std::min(kFetchAhead, lines.size());
         const std::size_t span = std::min(count * tile.fetch, kLongestFetch);
-        bool fits = AppendTileFields(*cursor, count, NoSeparator{}, to, ends);
+        bool fits = AppendTileFields(*cursor, reading, count, NoSeparator{}, to, ends);
         for (++cursor; fits && cursor < end; ++cursor) {
             if (cursor < lastFetching) {
                 cursor[kFetchAhead].FetchAhead(span);
             }
-            fits = AppendTileFields(*cursor, count, delimiter, to, ends);
+            fits = AppendTileFields(*cursor, reading, count, delimiter, to, ends);
         }
         if (!fits) {
             std::copy(tile.saved.begin(), tile.saved.end(), lines.begin());
@@ -579,11 +593,11 @@ private:
     // Appends one line's next `count` fields, each to its own output line; false when one has
     // no room left.
     template <class Separator>
-    static bool AppendTileFields(LineCursor<Scan>& line, std::size_t count,
-                                 const Separator delimiter, std::array<char*, kMostTileColumns>& to,
-                                 const std::array<char*, kMostTileColumns>& ends) {
+    [[gnu::always_inline]] static bool AppendTileFields(
+        Cursor& line, const Reading reading, std::size_t count, const Separator delimiter,
+        std::array<char*, kMostTileColumns>& to, const std::array<char*, kMostTileColumns>& ends) {
         for (std::size_t k = 0; k < count; ++k) {
-            const std::string_view field = line.template NextField<false>();
+            const std::string_view field = line.template NextField<false>(reading);
             if (SizeOf(delimiter) + std::max(field.size(), kWideCopy) > Distance(to[k], ends[k]))
                 [[unlikely]] {
                 return false;
@@ -597,6 +611,7 @@ private:
     GatherSections sections_;
     std::vector<GatherRange> ranges_;
     std::vector<std::uint64_t> sectionOffsets_;
+    std::string prefix_;
     std::vector<std::size_t> lineLengths_;  // distinct, ascending
     Delimiter delimiter_;
     std::size_t slice_;
@@ -619,51 +634,48 @@ std::size_t SliceFor(std::uint64_t sectionBytes, std::uint64_t fields, std::size
 
 // Memory a gather takes per kept line: what planning keeps (with room for its vectors to grow)
 // and a cursor per line in each thread that produces.
+template <class Scan>
 std::size_t GatherBytesPerLine(std::size_t sections, unsigned threads) {
     return 3 * (sizeof(KeptLine) + sizeof(std::size_t) + (sections - 1) * sizeof(const char*)) +
-           threads * sizeof(LineCursor<PortableScan>);
+           threads * sizeof(GatherCursor<Scan>);
 }
 
 }  // namespace
 
+template <class Scan>
 GatherMemory GatherMemoryWithin(std::size_t budget, std::size_t sections, std::size_t ranges,
                                 unsigned threads) {
     GatherMemory memory;
     memory.budget = budget;
     memory.slice = std::clamp(budget / kStagingShare / 2 / threads, kSmallestSlice, kLargestSlice);
     const std::size_t fixed = memory.slice * 2 * threads;
-    memory.lineLimit =
-        budget > fixed ? (budget - fixed) / GatherBytesPerLine(sections, threads) / ranges : 0;
+    memory.lineLimit = budget > fixed
+                           ? (budget - fixed) / GatherBytesPerLine<Scan>(sections, threads) / ranges
+                           : 0;
     return memory;
 }
 
-template <class Scan>
-Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
-                   std::string_view delimiter, std::size_t columns, GatherMemory memory,
-                   unsigned threads, Pacer& pacer) {
-    // As many sections as pieces of input, but never an empty one.
+GatherSections SectionsFor(std::size_t columns, std::size_t ranges) {
     GatherSections sections;
-    const std::size_t count = std::min(ranges.size(), columns);
+    const std::size_t count = std::max<std::size_t>(std::min(ranges, columns), 1);
     for (std::size_t s = 0; s < count; ++s) {
         sections.first.push_back(columns / count * s + std::min(s, columns % count));
     }
     sections.columns = columns;
-    std::vector<GatherRange> planned(ranges.size());
-    std::atomic<bool> complete{true};
-    RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
-        GatherPlanner<Scan> planner(sections, memory.lineLimit, planned[range]);
-        if (!planner.Plan(lines, ranges[range], piecePacer)) {
-            complete = false;
-        }
-    });
-    if (!complete) {
-        return {};
-    }
+    return sections;
+}
+
+template <class Scan>
+Planned GatherPlanned(const TextLines& lines, GatherSections sections,
+                      std::vector<GatherRange> ranges, std::string_view prefix,
+                      std::string_view delimiter, const GatherMemory& memory, unsigned threads) {
+    const std::size_t columns = sections.columns;
+    const std::size_t count = sections.first.size();
     std::uint64_t fieldBytes = 0;
     std::uint64_t fields = 0;
     ReadingFacts facts;
-    std::vector<std::uint64_t> offsets(count, 0);
-    for (const GatherRange& range : planned) {
+    std::vector<std::uint64_t> offsets(count, prefix.size());
+    for (const GatherRange& range : ranges) {
         facts.Add(range.facts);
         fieldBytes += range.fieldBytes;
         fields += range.fields;
@@ -676,24 +688,47 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
         offsets[s] += 2 * sections.first[s] - sections.first[s] * delimiter.size();
     }
     std::size_t kept = 0;
-    for (const GatherRange& range : planned) {
+    for (const GatherRange& range : ranges) {
         kept += range.lines.size();
     }
-    const std::size_t used = memory.slice * 2 * threads + kept * GatherBytesPerLine(count, threads);
+    const std::size_t used =
+        memory.slice * 2 * threads + kept * GatherBytesPerLine<Scan>(count, threads);
     const TileBudget tiles{
         memory.budget > used ? std::min(kLargestTile, (memory.budget - used) / threads) : 0,
         static_cast<std::size_t>((fieldBytes + 2 * fields) / std::max<std::uint64_t>(fields, 1))};
-    const std::uint64_t size = fieldBytes + (fields - columns) * delimiter.size() + 2 * columns;
+    const std::uint64_t size =
+        prefix.size() + fieldBytes + (fields - columns) * delimiter.size() + 2 * columns;
     std::uint64_t largestSection = 0;
     for (std::size_t s = 0; s < count; ++s) {
         largestSection =
             std::max(largestSection, (s + 1 < count ? offsets[s + 1] : size) - offsets[s]);
     }
-    return {size,
-            std::make_unique<GatherPlan<Scan>>(
-                lines, std::move(sections), std::move(planned), std::move(offsets), delimiter,
-                SliceFor(largestSection, fields, delimiter.size(), memory.slice), tiles, threads),
-            facts};
+    return {
+        size,
+        std::make_unique<GatherPlan<Scan>>(
+            lines, std::move(sections), std::move(ranges), std::move(offsets), prefix, delimiter,
+            SliceFor(largestSection, fields, delimiter.size(), memory.slice), tiles, threads),
+        facts};
+}
+
+template <class Scan>
+Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
+                   std::string_view delimiter, std::size_t columns, GatherMemory memory,
+                   unsigned threads, Pacer& pacer) {
+    GatherSections sections = SectionsFor(columns, ranges.size());
+    std::vector<GatherRange> planned(ranges.size());
+    std::atomic<bool> complete{true};
+    RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
+        GatherPlanner<Scan> planner(sections, memory.lineLimit, planned[range]);
+        if (!planner.Plan(lines, ranges[range], piecePacer)) {
+            complete = false;
+        }
+    });
+    if (!complete) {
+        return {};
+    }
+    return GatherPlanned<Scan>(lines, std::move(sections), std::move(planned), {}, delimiter,
+                               memory, threads);
 }
 
 #define TABULON_PLAN_GATHER(...)                                                          \
@@ -701,5 +736,13 @@ Planned PlanGather(const TextLines& lines, const std::vector<Range>& ranges,
                                              std::string_view, std::size_t, GatherMemory, \
                                              unsigned, Pacer&);
 TABULON_EVERY_CUT_SCAN(TABULON_PLAN_GATHER)
+#define TABULON_GATHER_FOR_EVERY_READING(...)                                                    \
+    template GatherMemory GatherMemoryWithin<__VA_ARGS__>(std::size_t, std::size_t, std::size_t, \
+                                                          unsigned);                             \
+    template Planned GatherPlanned<__VA_ARGS__>(const TextLines&, GatherSections,                \
+                                                std::vector<GatherRange>, std::string_view,      \
+                                                std::string_view, const GatherMemory&, unsigned);
+TABULON_EVERY_CUT_SCAN(TABULON_GATHER_FOR_EVERY_READING)
+TABULON_EVERY_QUOTED_SCAN(TABULON_GATHER_FOR_EVERY_READING)
 
 }  // namespace tabulon::detail

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <utility>
 
 #include "engine/csv_fields.h"
@@ -204,17 +203,20 @@ private:
                         Staging* const to, ByteSink& sink, Pacer& pacer) const {
         const char* data = lines_.Bytes().data();
         std::string rewritten;
-        auto onField = [&](std::size_t column, CsvFieldBytes field) {
+        // What the callbacks use is held by value, so the walk keeps it in registers.
+        auto onField = [ this, window, separator, to, sink = &sink, rewritten = &rewritten ](
+            std::size_t column, CsvFieldBytes field) __attribute__((always_inline)) {
             if (column - window.first < window.count) {
-                to[column - window.first].AppendField(separator, OutputOf(field, rewritten), sink);
+                to[column - window.first].AppendField(separator, OutputOf(field, *rewritten),
+                                                      *sink);
             }
         };
-        auto onRecordEnd = [&](std::size_t fields, const char*) {
-            if constexpr (!std::is_same_v<Separator, NoSeparator>) {
-                for (std::size_t column = std::max(fields, window.first);
-                     column < window.first + window.count; ++column) {
-                    to[column - window.first].AppendField(separator, {kEmptyField.data(), 0}, sink);
-                }
+        auto onRecordEnd = [ window, separator, to, sink = &sink ](
+            std::size_t fields, const char*, const char*) __attribute__((always_inline)) {
+            // Without a separator (the text's first record) an empty field adds nothing.
+            for (std::size_t column = std::max(fields, window.first);
+                 column < window.first + window.count; ++column) {
+                to[column - window.first].AppendField(separator, {kEmptyField.data(), 0}, *sink);
             }
         };
         CsvWalk walk(lines_.Bytes(), range.begin, Scan::kSeparator,
@@ -339,7 +341,7 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
         std::uint64_t* shares = nullptr;
         std::size_t room = 0;
         std::size_t columns = 0;
-        auto onField = [&](std::size_t column, CsvFieldBytes field) {
+        auto onField = [&](std::size_t column, CsvFieldBytes field) __attribute__((always_inline)) {
             if (column >= room) [[unlikely]] {
                 // A range that turns out to start within a quoted field may read any count of
                 // fields: whether too many is a failure is known once the ranges are checked.
@@ -357,7 +359,7 @@ Planned PlanCsvScatter(const TextLines& lines, const std::vector<Range>& ranges,
                                   ? CsvOutputSize(raw, delimiter)
                                   : raw.size();
         };
-        auto onRecordEnd = [&](std::size_t, const char* next) {
+        auto onRecordEnd = [&](std::size_t, const char*, const char* next) {
             if (plan.records++ == 0) {
                 plan.firstRecordEnd = next;
             }

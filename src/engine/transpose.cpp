@@ -67,13 +67,14 @@ std::vector<Range> SplitAtRecords(const TextLines& lines, std::size_t start, std
     const std::string_view text = lines.Bytes();
     std::vector<std::size_t> cuts{start};
     auto onField = [](std::size_t, CsvFieldBytes) {};
-    auto onRecordEnd = [&](std::size_t, const char* next) {
+    auto onRecordEnd = [&](std::size_t, const char*, const char* next) {
         const std::size_t at = Distance(text.data(), next);
         while (cuts.size() < count && at >= text.size() / count * cuts.size()) {
             cuts.push_back(at);
         }
     };
     CsvWalk walk(text, start, Scan::kSeparator, '"');
+    walk.SkipCleanFieldsBelow(SIZE_MAX);
     InPieces(lines, start, text.size(), pacer, [&](std::size_t from, std::size_t to) {
         walk.Walk<Scan>(text.data() + from, text.data() + to, onField, onRecordEnd);
         return cuts.size() < count;
@@ -93,13 +94,14 @@ std::size_t FirstRecordFields(const TextLines& lines, std::size_t start, Pacer& 
     std::size_t fields = 0;
     bool ended = false;
     auto onField = [](std::size_t, CsvFieldBytes) {};
-    auto onRecordEnd = [&](std::size_t count, const char*) {
+    auto onRecordEnd = [&](std::size_t count, const char*, const char*) {
         if (!ended) {
             fields = count;
             ended = true;
         }
     };
     CsvWalk walk(text, start, Scan::kSeparator, '"');
+    walk.SkipCleanFieldsBelow(SIZE_MAX);
     if (InPieces(lines, start, text.size(), pacer, [&](std::size_t from, std::size_t to) {
             walk.Walk<Scan>(text.data() + from, text.data() + to, onField, onRecordEnd);
             return !ended;
@@ -135,7 +137,7 @@ TransposedText TransposeRecords(const TextLines& lines, std::string_view delimit
     // No plan when a range turned out to start within a record.
     const auto plan = [&] {
         if (gather) {
-            GatherMemory memory = GatherMemoryWithin(
+            GatherMemory memory = GatherMemoryWithin<Scan>(
                 budget, std::max<std::size_t>(std::min(ranges.size(), columns), 1), ranges.size(),
                 share.threads);
             if (strategy == Strategy::Automatic) {
@@ -185,8 +187,8 @@ TransposedText TransposeCut(const TextLines& lines, std::string_view delimiter, 
     if (strategy == Strategy::Gather ||
         (strategy == Strategy::Automatic &&
          EstimatedLines<Scan>(lines, pacer) <= columns * kGatherLinesPerColumn)) {
-        GatherMemory memory = GatherMemoryWithin(budget, std::min(ranges.size(), columns),
-                                                 ranges.size(), share.threads);
+        GatherMemory memory = GatherMemoryWithin<Scan>(budget, std::min(ranges.size(), columns),
+                                                       ranges.size(), share.threads);
         if (strategy == Strategy::Automatic) {
             // One that turns out far taller than its start showed turns to scatter once its line
             // count shows it; what was planned by then is small next to the rest.
@@ -296,8 +298,9 @@ std::size_t CountRecords(const TextLines& lines, const ReadingOptions& reading, 
     const std::size_t start = text.starts_with(detail::kByteOrderMark) ? 3 : 0;
     std::size_t records = 0;
     auto onField = [](std::size_t, detail::CsvFieldBytes) {};
-    auto onRecordEnd = [&](std::size_t, const char*) { ++records; };
+    auto onRecordEnd = [&](std::size_t, const char*, const char*) { ++records; };
     detail::CsvWalk walk(text, start, SeparatorByte(reading.separator), '"');
+    walk.SkipCleanFieldsBelow(SIZE_MAX);
     Pacer pacer(yield);
     const bool whole =
         detail::InPieces(lines, start, text.size(), pacer, [&](std::size_t from, std::size_t to) {

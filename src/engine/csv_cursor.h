@@ -1,0 +1,156 @@
+// Reading one standard CSV record's fields in order, for gather: each field as it is written.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/byte_scan.h"
+#include "engine/csv_fields.h"
+#include "engine/staging.h"
+
+namespace tabulon::detail {
+
+// Where a thread rewrites the fields whose output differs from their bytes, one at a time.
+struct CsvRewriting {
+    explicit CsvRewriting(std::string_view outputDelimiter) : delimiter(outputDelimiter) {}
+
+    std::string bytes;
+    std::string_view delimiter;
+};
+
+// What reading a record's fields needs beside the cursor, as a value that a hot loop keeps in
+// registers (in memory, every store of a field could change it).
+struct CsvReading {
+    char delimiterByte;  // DelimiterByte of the output delimiter
+    CsvRewriting* rewriting;
+};
+
+// Reads one record's fields in order; past its last field, empty ones. A field that needs
+// rewriting is given in the bytes of the rewriting it is read with, valid until the next field
+// is read.
+template <class Scan>
+class CsvCursor {
+public:
+    using Reading = CsvReading;
+
+    // Over [start, end); `clean` when no field there needs rewriting.
+    CsvCursor(const char* start, const char* end, bool clean)
+        : next_(start), end_(end), clean_(clean) {}
+
+    // The next field as it is written; kMayEnd when the record may have given its last field
+    // already or give it now. Every other field ends at a separator outside quotes, found
+    // without a look at the record's end.
+    template <bool kMayEnd>
+    [[gnu::always_inline]] std::string_view NextField(const CsvReading reading) {
+        if constexpr (kMayEnd) {
+            if (next_ > end_) {
+                return {kEmptyField.data(), 0};
+            }
+            return FieldFrom(next_, reading);
+        }
+        // A short field ends at its first separator, one in quotes at the separator right after
+        // its closing quote; either is found from one read of its first bytes.
+        const char* from = next_;
+        const std::uint64_t separators = Scan::MatchesShort(from, Scan::kSeparator);
+        if (clean_) {
+            // Read as a plain line's fields.
+            if (separators == 0) [[unlikely]] {
+                return FieldFrom(from, reading);
+            }
+            const unsigned position = LowestBit(separators);
+            next_ = from + position + 1;
+            return {from, position};
+        }
+        const std::uint64_t quotes = Scan::MatchesShort(from, '"');
+        const std::uint64_t marked = quotes | Scan::MatchesShort(from, reading.delimiterByte);
+        const bool opens = (quotes & 1) != 0;
+        const std::uint64_t later = quotes & ~std::uint64_t{1};
+        const std::uint64_t closing = later & (0 - later);
+        const std::uint64_t endBit =
+            opens ? (closing << 1) & separators : separators & (0 - separators);
+        if (endBit == 0) [[unlikely]] {
+            return FieldFrom(from, reading);
+        }
+        const unsigned position = LowestBit(endBit);
+        const std::uint64_t before = LowBits(position);
+        // As it is: a field without quotes or the delimiter's first byte, or one in quotes that
+        // holds that byte (no quote lies between its own).
+        const bool asItIs =
+            opens ? (marked & before & ~(closing | 1)) != 0 : (marked & before) == 0;
+        next_ = from + position + 1;
+        if (!asItIs) [[unlikely]] {
+            return Rewritten({from, position}, reading);
+        }
+        return {from, position};
+    }
+
+    bool Finished() const { return next_ > end_; }
+    void FetchAhead() const {
+        __builtin_prefetch(next_);
+        __builtin_prefetch(next_ + kBlock);
+    }
+    void FetchAhead(std::size_t bytes) const {
+        for (const char* block = AlignDown(next_); block < next_ + bytes; block += kBlock) {
+            __builtin_prefetch(block);
+        }
+    }
+
+private:
+    // The field from `from` on, found a byte at a time: a long one, one with quotes within, or
+    // one that may end its record.
+    [[gnu::noinline]] std::string_view FieldFrom(const char* from, const CsvReading reading) {
+        if (from < end_ && *from == '"') {
+            const char* fieldEnd = QuotedFieldEnd(from);
+            next_ = fieldEnd + 1;
+            return Rewritten({from, Distance(from, fieldEnd)}, reading);
+        }
+        const char delimiterByte = reading.delimiterByte;
+        const char* fieldEnd = std::find(from, end_, Scan::kSeparator);
+        next_ = fieldEnd + 1;
+        const std::string_view raw(from, Distance(from, fieldEnd));
+        const bool marked = std::any_of(raw.begin(), raw.end(), [delimiterByte](char byte) {
+            return byte == '"' || byte == delimiterByte;
+        });
+        return marked ? Rewritten(raw, reading) : raw;
+    }
+
+    // The end of the field that opens with a quote at `from`: past its closing quote (a doubled
+    // quote closes nothing), at the next separator.
+    const char* QuotedFieldEnd(const char* from) const {
+        const char* at = from + 1;
+        while (at < end_) {
+            if (*at != '"') {
+                ++at;
+            } else if (at + 1 < end_ && at[1] == '"') {
+                at += 2;
+            } else {
+                ++at;
+                break;
+            }
+        }
+        return std::find(at, end_, Scan::kSeparator);
+    }
+
+    // The output of a field whose bytes may differ from it: they themselves where the field is
+    // in quotes that its value needs, else its value rewritten.
+    [[gnu::noinline]] static std::string_view Rewritten(std::string_view raw,
+                                                        const CsvReading reading) {
+        if (WrittenAsItIs<Scan>(raw, reading.delimiterByte)) {
+            return raw;
+        }
+        std::string& bytes = reading.rewriting->bytes;
+        if (bytes.size() < 2 * raw.size() + 2 + kWideCopy) {
+            bytes.resize(2 * raw.size() + 2 + kWideCopy);
+        }
+        const char* end = PutCsvOutput(bytes.data(), raw, reading.rewriting->delimiter);
+        return {bytes.data(), Distance(bytes.data(), end)};
+    }
+
+    const char* next_;
+    const char* end_;
+    bool clean_;
+};
+
+}  // namespace tabulon::detail
