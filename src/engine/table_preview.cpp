@@ -199,7 +199,7 @@ void KeepRecords(StartCopy& copy, bool wholeFile, char separator, KeptRecords& k
         fields = column + 1;
         lastFieldEnd = Distance(data, field.end);
     };
-    auto onRecordEnd = [&](std::size_t count, const char* next) {
+    auto onRecordEnd = [&](std::size_t count, const char* /*lastFieldEnd*/, const char* next) {
         if (kept.Full()) {
             return;
         }
