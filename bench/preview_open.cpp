@@ -62,6 +62,7 @@ int main(int argc, char* argv[]) {
         const QString path = QString::fromLocal8Bit(argv[file]);
         for (const bool standardCsv : {false, true}) {
             std::vector<double> times;
+            times.reserve(static_cast<std::size_t>(runs));
             for (int run = 0; run < runs; ++run) {
                 times.push_back(OpenOnce(path, {tabulon::InputSeparator::Comma, standardCsv}));
             }
