@@ -8,6 +8,7 @@
 
 #include "engine/byte_scan.h"
 #include "engine/csv_fields.h"
+#include "engine/cursor_position.h"
 #include "engine/staging.h"
 
 namespace tabulon::detail {
@@ -31,13 +32,13 @@ struct CsvReading {
 // rewriting is given in the bytes of the rewriting it is read with, valid until the next field
 // is read.
 template <class Scan>
-class CsvCursor {
+class CsvCursor : public CursorPosition {
 public:
     using Reading = CsvReading;
 
     // Over [start, end); `clean` when no field there needs rewriting.
     CsvCursor(const char* start, const char* end, bool clean)
-        : next_(start), end_(end), clean_(clean) {}
+        : CursorPosition(start, end), clean_(clean) {}
 
     // The next field as it is written; kMayEnd when the record may have given its last field
     // already or give it now. Every other field ends at a separator outside quotes, found
@@ -84,17 +85,6 @@ public:
             return Rewritten({from, position}, reading);
         }
         return {from, position};
-    }
-
-    bool Finished() const { return next_ > end_; }
-    void FetchAhead() const {
-        __builtin_prefetch(next_);
-        __builtin_prefetch(next_ + kBlock);
-    }
-    void FetchAhead(std::size_t bytes) const {
-        for (const char* block = AlignDown(next_); block < next_ + bytes; block += kBlock) {
-            __builtin_prefetch(block);
-        }
     }
 
 private:
@@ -148,8 +138,6 @@ private:
         return {bytes.data(), Distance(bytes.data(), end)};
     }
 
-    const char* next_;
-    const char* end_;
     bool clean_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "engine/byte_scan.h"
 #include "engine/csv_cursor.h"
+#include "engine/cursor_position.h"
 #include "engine/staging.h"
 #include "platform/byte_buffer.h"
 #include "platform/work_crew.h"
@@ -67,12 +68,12 @@ struct TileBudget {
 // that are copied when it is short, so a short field is read once.
 static_assert(kShort == kWideCopy);
 template <class Scan>
-class LineCursor {
+class LineCursor : public CursorPosition {
 public:
     // What reading a field needs beside the cursor: nothing for a plain line.
     struct Reading {};
 
-    LineCursor(const char* start, const char* end) : next_(start), end_(end) {}
+    LineCursor(const char* start, const char* end) : CursorPosition(start, end) {}
 
     // The next field; kMayEnd when it may be its line's last, which ends where the line ends
     // rather than at a comma. Every other field ends at the next comma, so it needs no check.
@@ -88,20 +89,6 @@ public:
         const std::string_view field(next_, Distance(next_, fieldEnd));
         next_ = fieldEnd + 1;
         return field;
-    }
-    bool Finished() const { return next_ > end_; }
-    // The next field is read only after every other line had its turn, long out of the
-    // nearest cache by then: fetching it a few lines ahead hides the wait, and fetching the
-    // cache line after it readies the line's next fields.
-    void FetchAhead() const {
-        __builtin_prefetch(next_);
-        __builtin_prefetch(next_ + kBlock);
-    }
-    // The same for the next `bytes` bytes, where several fields are read at once.
-    void FetchAhead(std::size_t bytes) const {
-        for (const char* block = AlignDown(next_); block < next_ + bytes; block += kBlock) {
-            __builtin_prefetch(block);
-        }
     }
 
 private:
@@ -125,9 +112,6 @@ private:
         }
         return block + LowestBit(commas);
     }
-
-    const char* next_;
-    const char* end_;
 };
 
 // The cursor over a kept line: a plain line's, or a standard CSV record's.

@@ -31,7 +31,6 @@ constexpr int kWidestColumn = 320;
 }  // namespace
 
 PreviewWindow::PreviewWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     auto* grids = new QSplitter(Qt::Horizontal);
     grids->setChildrenCollapsible(false);
     grids->addWidget(Grid(QStringLiteral("As read"), asReadView_, asRead_));
