@@ -24,7 +24,7 @@ printf 'p,q\n1,2\n' >"$data/.config/kept.csv" # a hidden folder's file is taken
 start_display
 start_program "$program"
 
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$window" | head -n1; }
+window_named() { visible_windows --name "$1" | grep -vx "$window" | head -n1; }
 folder_dialog_open() { [ -n "$(window_named '^Please select folder:$')" ]; }
 folder_dialog_closed() { [ -z "$(window_named '^Please select folder:$')" ]; }
 

@@ -14,9 +14,9 @@ start_display
 boxes_pid=$!
 pids+=("$boxes_pid")
 
-shown_box() { xdotool search --onlyvisible --pid "$boxes_pid" 2>/dev/null | head -n1; }
+shown_box() { visible_windows --pid "$boxes_pid" | head -n1; }
 box_shown() { [ -n "$(shown_box)" ]; }
-box_gone() { ! xdotool search --onlyvisible --pid "$boxes_pid" 2>/dev/null | grep -qx "$1"; }
+box_gone() { ! visible_windows --pid "$boxes_pid" | grep -qx "$1"; }
 
 # Fails unless the box $1 lies within the screen.
 expect_on_screen() {

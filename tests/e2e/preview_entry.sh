@@ -23,7 +23,7 @@ printf 'name,city\r\nSmith,Oslo\r\nDoe,Rome,Italy\r\n' >"$data/people.csv"
 settings="$HOME/.config/Vantolske.ini"
 title='people.csv - Preview'
 
-preview_window() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1; }
+preview_window() { visible_windows --name "^$title\$" | head -n1; }
 preview_shown() { [ -n "$(preview_window)" ]; }
 preview_gone() { ! preview_shown; }
 # Fails unless the grid $1 reads, row by row, as the lines that follow.

@@ -56,13 +56,30 @@ start_program() {
   "$@" >"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=("$program_pid")
-  window=$(timeout "${start_seconds:-20}" xdotool search --sync --onlyvisible --name '^Tabulon$' |
-    head -n1) || fail "no window titled Tabulon"
+  wait_for "${start_seconds:-20}" main_window_shown || fail "no window titled Tabulon"
+}
+main_window_shown() {
+  window=$(visible_windows --name '^Tabulon$' | head -n1)
+  [ -n "$window" ]
+}
+
+# The ids of the visible windows that xdotool's search options given select, one a line. A
+# window that goes while xdotool looks at it (wine makes and drops windows of its own as a
+# program starts) ends xdotool with an X error; the search is then made again.
+visible_windows() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    if xdotool search --onlyvisible "$@" 2>"$work/xdotool.log"; then
+      return 0
+    fi
+    grep -q '^X Error' "$work/xdotool.log" || return 0
+  done
+  fail "xdotool could not list the windows: $(cat "$work/xdotool.log")"
 }
 
 # Message boxes carry the application title too; the one that is not the main window.
 box_id() {
-  xdotool search --onlyvisible --name '^Tabulon$' 2>/dev/null | grep -vx "$window" | head -n1
+  visible_windows --name '^Tabulon$' | grep -vx "$window" | head -n1
 }
 box_open() { [ -n "$(box_id)" ]; }
 
@@ -73,7 +90,7 @@ answer_box() {
   xdotool windowfocus --sync "$box" key "$1"
   wait_for 20 box_gone "$box" || fail "the box stayed open after $1"
 }
-box_gone() { ! xdotool search --onlyvisible --name '^Tabulon$' 2>/dev/null | grep -qx "$1"; }
+box_gone() { ! visible_windows --name '^Tabulon$' | grep -qx "$1"; }
 
 # Clicks the middle of a control given in window pixels (left, top, width, height).
 click_control() {

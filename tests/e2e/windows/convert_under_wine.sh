@@ -64,7 +64,7 @@ stored() {
   wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | grep -qxF "    $1    REG_SZ    $2"
 }
 
-window_named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1; }
+window_named() { visible_windows --name "$1" | head -n1; }
 folder_dialog_open() { [ -n "$(window_named '^Select Folder$')" ]; }
 folder_dialog_closed() { [ -z "$(window_named '^Select Folder$')" ]; }
 
