@@ -404,16 +404,6 @@ private:
         return (quotes & span) == ends && (quoting & span & ~ends) != 0;
     }
 
-    static std::uint64_t PrefixXor(std::uint64_t bits) {
-        bits ^= bits << 1;
-        bits ^= bits << 2;
-        bits ^= bits << 4;
-        bits ^= bits << 8;
-        bits ^= bits << 16;
-        bits ^= bits << 32;
-        return bits;
-    }
-
     // The field under way ends at `at`, a separator or a line break. A line break that opens a
     // record ends it with no field at all.
     template <class OnField, class OnRecordEnd>
