@@ -96,6 +96,8 @@ private:
         const std::uint64_t odd = (opening & ~((ends << 1) | 1)) | (closing & ~(ends >> 1)) |
                                   (delimiters & ~inside) | unneeded;
         std::uint64_t kept = odd != 0 ? ends & LowBits(LowestBit(odd)) : ends;
+        // The record's own separators only, even where another program changed the file since
+        // it was planned.
         if (Distance(from, end_) < kBlock) {
             kept &= LowBits(Distance(from, end_));
         }

@@ -254,38 +254,42 @@ private:
         const bool afterReturn = state_ == CsvState::AfterCr;
         const unsigned fields = CountBits(structural);
         if ((structural & breaks) == 0 && passFrom_ > column && passFrom_ - column >= fields) {
-            // Only separators, each ending a field the walk passes on only when dirty: the walk
-            // goes from mark to mark, a field's column counted only when it is passed on.
-            std::uint64_t marks = marked;
+            // Only separators, each ending a field the walk passes on only when dirty and not
+            // written as it is: the fields to pass on are found from the masks, a field's column
+            // counted only when it is passed on.
+            std::uint64_t rest = structural;
+            if (dirty && structural != 0) {
+                // The field under way from the block before ends at the first separator.
+                const unsigned position = LowestBit(structural);
+                onField(column, CsvFieldBytes{fieldStart, block + position, true});
+                rest &= rest - 1;
+                dirty = false;
+            }
+            const std::uint64_t opening = quotes & inside;
+            const std::uint64_t closing = quotes & ~inside;
             // What makes a value need quotes; the delimiter byte only within quotes when it is
             // the separator.
             const std::uint64_t quoting =
-                (delimiterByte_ == separator_ ? separators : delimiters) | breaks;
-            for (std::uint64_t rest = structural;;) {
-                // The next dirty field ends at the first separator after the next mark, or after
-                // the field under way's start when that one is dirty already.
-                if (!dirty && marks == 0) {
-                    break;
-                }
-                const std::uint64_t ending = dirty ? rest : rest & ~LowBits(LowestBit(marks));
-                if (ending == 0) {
-                    dirty = true;  // the field under way holds a mark
-                    break;
-                }
-                const unsigned position = LowestBit(ending);
+                ((delimiterByte_ == separator_ ? separators : delimiters) | breaks) & inside;
+            // Adding the opening quotes to the bytes in quotes that need none carries through
+            // each field in quotes that holds no byte needing them, up to its closing quote.
+            const std::uint64_t unneeded = ((inside & ~quoting) + opening) & closing;
+            // Bytes that make the field that holds them be rewritten: a delimiter byte outside
+            // quotes, a closing quote not right before a separator (a doubled quote), quotes
+            // that no byte needs.
+            const std::uint64_t rewritten =
+                (delimiters & ~inside) | (closing & ~(structural >> 1)) | unneeded;
+            // Each such byte carries to the separator that ends its field, which is passed on
+            // unless it was already.
+            for (std::uint64_t ends = (~structural + rewritten) & rest; ends != 0;
+                 ends &= ends - 1) {
+                const unsigned position = LowestBit(ends);
                 const std::uint64_t earlier = structural & LowBits(position);
                 const char* start =
                     earlier != 0
                         ? block + (kBlock - static_cast<unsigned>(__builtin_clzll(earlier)))
                         : fieldStart;
-                if (!KeptAsItIs(block, start, position, quotes, quoting)) {
-                    onField(column + CountBits(earlier),
-                            CsvFieldBytes{start, block + position, true});
-                }
-                const std::uint64_t through = (std::uint64_t{2} << position) - 1;
-                rest &= ~through;
-                marks &= ~through;
-                dirty = false;
+                onField(column + CountBits(earlier), CsvFieldBytes{start, block + position, true});
             }
             column += fields;
             if (structural != 0) {
@@ -388,20 +392,6 @@ private:
         fieldStart_ = fieldStart;
         column_ = column;
         dirty_ = dirty;
-    }
-
-    // Whether the field from `fieldStart` to `position` of `block` lies in the block and is in
-    // quotes to its end with none between, holding a byte of `quoting`: written as it is.
-    static bool KeptAsItIs(const char* block, const char* fieldStart, unsigned position,
-                           std::uint64_t quotes, std::uint64_t quoting) {
-        if (fieldStart < block || Distance(block, fieldStart) + 2 > position) {
-            return false;
-        }
-        const auto start = static_cast<unsigned>(Distance(block, fieldStart));
-        const std::uint64_t span = LowBits(position) & ~LowBits(start);
-        const std::uint64_t ends =
-            (std::uint64_t{1} << start) | (std::uint64_t{1} << (position - 1));
-        return (quotes & span) == ends && (quoting & span & ~ends) != 0;
     }
 
     // The field under way ends at `at`, a separator or a line break. A line break that opens a
