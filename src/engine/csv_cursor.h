@@ -36,8 +36,9 @@ class CsvCursor : public CursorPosition {
 public:
     using Reading = CsvReading;
 
-    // Over [start, end).
-    CsvCursor(const char* start, const char* end) : CursorPosition(start, end) {}
+    // Over [start, end); `clean` when no field there needs rewriting.
+    CsvCursor(const char* start, const char* end, bool clean)
+        : CursorPosition(start, end), clean_(clean) {}
 
     // The next field as it is written; kMayEnd when the record may have given its last field
     // already or give it now. Every other field ends at a separator outside quotes, found
@@ -50,6 +51,9 @@ public:
             }
             return FieldFrom(next_, reading);
         }
+        if (clean_) {
+            return PlainField(reading);
+        }
         if (ends_ != 0) [[likely]] {
             return TakeEnd();
         }
@@ -57,6 +61,20 @@ public:
     }
 
 private:
+    // The next field of a record without quotes or delimiter bytes, read as a plain line's: it
+    // ends at the first separator of one short read, which costs less than reading a block's
+    // ends while no field needs its quotes judged.
+    [[gnu::always_inline]] std::string_view PlainField(const CsvReading reading) {
+        const std::uint64_t separators = Scan::MatchesShort(next_, Scan::kSeparator);
+        if (separators == 0) [[unlikely]] {
+            return FieldFrom(next_, reading);
+        }
+        const unsigned position = LowestBit(separators);
+        const std::string_view field(next_, position);
+        next_ += position + 1;
+        return field;
+    }
+
     // The next field, which ends at ends_'s lowest bit.
     [[gnu::always_inline]] std::string_view TakeEnd() {
         const unsigned position = LowestBit(ends_);
@@ -181,6 +199,7 @@ private:
     // Where fields after the next one's start end (bits of its 64-byte block), as far as they
     // are known to be written as they stand.
     std::uint64_t ends_ = 0;
+    bool clean_;
 };
 
 }  // namespace tabulon::detail

@@ -190,6 +190,9 @@ public:
     }
     // Where the field under way opened.
     const char* FieldOpened() const { return fieldStart_; }
+    // True when the walk left out a field of the record under way that holds quotes or the
+    // delimiter's first byte, as it is written as it is; read at its end, before it is reset.
+    bool LeftOutMarkedFields() const { return leftOutMarked_; }
 
 private:
     // Walks the block at `block` of [block, to) by its masks; false, having walked nothing, when
@@ -258,6 +261,8 @@ private:
             // written as it is: the fields to pass on are found from the masks, a field's column
             // counted only when it is passed on.
             std::uint64_t rest = structural;
+            // No record ends here: every mark is the record's under way.
+            leftOutMarked_ = leftOutMarked_ || marked != 0;
             if (dirty && structural != 0) {
                 // The field under way from the block before ends at the first separator.
                 const unsigned position = LowestBit(structural);
@@ -317,6 +322,7 @@ private:
                     if (!separator) {
                         onRecordEnd(column, at, at + 1);
                         column = 0;
+                        leftOutMarked_ = false;
                     }
                     dirty = false;
                 }
@@ -379,6 +385,7 @@ private:
                     }
                     onRecordEnd(column, at, at + 1);
                     column = 0;
+                    leftOutMarked_ = false;
                 }
                 dirty = false;
                 fieldStart = at + 1;
@@ -418,6 +425,7 @@ private:
     template <class OnRecordEnd>
     void EndRecord(const char* end, const char* next, OnRecordEnd& onRecordEnd) {
         onRecordEnd(column_, end, next);
+        leftOutMarked_ = false;
         column_ = 0;
         fieldStart_ = next;
     }
@@ -429,6 +437,7 @@ private:
     char delimiterByte_;
     CsvState state_;
     bool dirty_ = false;
+    bool leftOutMarked_ = false;
 };
 
 }  // namespace tabulon::detail

@@ -49,6 +49,7 @@ public:
             walk.SkipCleanFieldsBelow(NextLookedAt());
         };
         auto onRecordEnd = [&](std::size_t fields, const char* end, const char*) {
+            recordClean_ = recordClean_ && !walk.LeftOutMarkedFields();
             OnRecordEnd(fields, end);
             walk.SkipCleanFieldsBelow(0);
         };
@@ -95,6 +96,7 @@ private:
             ++nextSection_;
         }
         if (field.dirty) {
+            recordClean_ = false;
             const std::string_view raw(field.start, Distance(field.start, field.end));
             if (!WrittenAsItIs<Scan>(raw, delimiterByte_)) {
                 extra_ += CsvOutputSize(raw, delimiter_) - raw.size();
@@ -109,6 +111,8 @@ private:
         const char* start = fields == 0 ? end : recordStart_;
         const std::uint64_t bytes = fields == 0 ? 0 : Distance(start, end) - (fields - 1) + extra_;
         out_.lines.push_back({start, end, std::max<std::size_t>(fields, 1)});
+        out_.clean.push_back(recordClean_);
+        recordClean_ = true;
         out_.fieldBytes += bytes;
         out_.fields += sections_.columns;
         for (std::size_t s = 1; s < starts_.size(); ++s) {
@@ -134,6 +138,7 @@ private:
     const char* recordStart_ = nullptr;
     std::uint64_t extra_ = 0;  // what rewriting adds to the record's fields so far
     std::size_t nextSection_ = 1;
+    bool recordClean_ = true;  // no field of the record under way needs rewriting
     bool tooMuch_ = false;
 };
 

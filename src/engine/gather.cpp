@@ -332,7 +332,11 @@ private:
                 }
                 const char* start =
                     section == 0 ? line.start : range.starts[i * stride + section - 1];
-                cursors.emplace_back(start, line.end);
+                if constexpr (Scan::kQuoted) {
+                    cursors.emplace_back(start, line.end, range.clean[i]);
+                } else {
+                    cursors.emplace_back(start, line.end);
+                }
             }
         }
         return cursors;

@@ -64,6 +64,8 @@ struct GatherRange {
     std::vector<std::uint64_t> bytesBefore;
     std::vector<std::uint64_t> fieldsBefore;
     ReadingFacts facts;
+    // Per kept standard CSV record: whether each of its fields is written as its bytes.
+    std::vector<bool> clean;
 };
 
 // The sections of `columns` output lines for `ranges` ranges: as many as ranges, but never an
