@@ -87,6 +87,10 @@ private:
     // The next field, with the ends of those after it found from one read of the 64 bytes it
     // starts; a field not written as it stands or longer than them found on its own.
     [[gnu::noinline]] std::string_view FieldFromBlock(const CsvReading reading) {
+        // This record's next read starts about a block further on, long after the other
+        // records had their turn: fetching it now hides the wait where records are few.
+        __builtin_prefetch(next_ + kBlock);
+        __builtin_prefetch(next_ + 2 * kBlock);
         ends_ = EndsFrom(next_, reading.delimiterByte);
         return ends_ != 0 ? TakeEnd() : ShortField(next_, reading);
     }
