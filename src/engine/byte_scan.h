@@ -44,6 +44,18 @@ inline unsigned CountBits(std::uint64_t bits) {
     return static_cast<unsigned>((bits * 0x0101010101010101ULL) >> 56);
 }
 
+// Bit i set when an odd number of bits up to i are: where quotes are `bits`, the bytes from an
+// opening quote up to its closing one.
+inline std::uint64_t PrefixXor(std::uint64_t bits) {
+    bits ^= bits << 1;
+    bits ^= bits << 2;
+    bits ^= bits << 4;
+    bits ^= bits << 8;
+    bits ^= bits << 16;
+    bits ^= bits << 32;
+    return bits;
+}
+
 // The mask of a block that holds only `left` bytes of data: bits for the padding are dropped.
 inline std::uint64_t WithinData(std::uint64_t mask, std::size_t left) {
     return left < kBlock ? mask & LowBits(left) : mask;

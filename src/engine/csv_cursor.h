@@ -51,19 +51,85 @@ public:
             }
             return FieldFrom(next_, reading);
         }
-        // A short field ends at its first separator, one in quotes at the separator right after
-        // its closing quote; either is found from one read of its first bytes.
-        const char* from = next_;
-        const std::uint64_t separators = Scan::MatchesShort(from, Scan::kSeparator);
         if (clean_) {
-            // Read as a plain line's fields.
-            if (separators == 0) [[unlikely]] {
-                return FieldFrom(from, reading);
-            }
-            const unsigned position = LowestBit(separators);
-            next_ = from + position + 1;
-            return {from, position};
+            return PlainField(reading);
         }
+        if (ends_ != 0) [[likely]] {
+            return TakeEnd();
+        }
+        return FieldFromBlock(reading);
+    }
+
+private:
+    // The next field of a record without quotes or delimiter bytes, read as a plain line's: it
+    // ends at the first separator of one short read, which costs less than reading a block's
+    // ends while no field needs its quotes judged.
+    [[gnu::always_inline]] std::string_view PlainField(const CsvReading reading) {
+        const std::uint64_t separators = Scan::MatchesShort(next_, Scan::kSeparator);
+        if (separators == 0) [[unlikely]] {
+            return FieldFrom(next_, reading);
+        }
+        const unsigned position = LowestBit(separators);
+        const std::string_view field(next_, position);
+        next_ += position + 1;
+        return field;
+    }
+
+    // The next field, which ends at ends_'s lowest bit.
+    [[gnu::always_inline]] std::string_view TakeEnd() {
+        const unsigned position = LowestBit(ends_);
+        const std::string_view field(next_, position);
+        next_ += position + 1;
+        ends_ = ends_ >> position >> 1;
+        return field;
+    }
+
+    // The next field, with the ends of those after it found from one read of the 64 bytes it
+    // starts; a field not written as it stands or longer than them found on its own.
+    [[gnu::noinline]] std::string_view FieldFromBlock(const CsvReading reading) {
+        // This record's next read starts about a block further on, long after the other
+        // records had their turn: fetching it now hides the wait where records are few.
+        __builtin_prefetch(next_ + kBlock);
+        __builtin_prefetch(next_ + 2 * kBlock);
+        ends_ = EndsFrom(next_, reading.delimiterByte);
+        return ends_ != 0 ? TakeEnd() : ShortField(next_, reading);
+    }
+
+    // The separators that end fields within the 64 bytes from `from`, a field's start before the
+    // record's end: each field's, up to the first that is not written as it stands or does not
+    // end there. Such a field holds no quote and no delimiter's first byte, or is in quotes that
+    // its value needs (it holds that byte) with none between them, its closing quote right
+    // before its separator.
+    std::uint64_t EndsFrom(const char* from, char delimiterByte) const {
+        const std::uint64_t quotes = Scan::Matches(from, '"');
+        const std::uint64_t separators = Scan::Matches(from, Scan::kSeparator);
+        // The separator is the delimiter's first byte within quotes; outside them it ends the
+        // field.
+        const bool separatorQuotes = delimiterByte == Scan::kSeparator;
+        const std::uint64_t delimiters = separatorQuotes ? 0 : Scan::Matches(from, delimiterByte);
+        const std::uint64_t inside = PrefixXor(quotes);
+        const std::uint64_t ends = separators & ~inside;
+        const std::uint64_t opening = quotes & inside;
+        const std::uint64_t closing = quotes & ~inside;
+        const std::uint64_t quoting = (separatorQuotes ? separators : delimiters) & inside;
+        // Adding the opening quotes to the bytes in quotes that need none carries through each
+        // field in quotes that holds no byte needing them, up to its closing quote.
+        const std::uint64_t unneeded = ((inside & ~quoting) + opening) & closing;
+        const std::uint64_t odd = (opening & ~((ends << 1) | 1)) | (closing & ~(ends >> 1)) |
+                                  (delimiters & ~inside) | unneeded;
+        std::uint64_t kept = odd != 0 ? ends & LowBits(LowestBit(odd)) : ends;
+        // The record's own separators only, even where another program changed the file since
+        // it was planned.
+        if (Distance(from, end_) < kBlock) {
+            kept &= LowBits(Distance(from, end_));
+        }
+        return kept;
+    }
+
+    // A short field, in quotes or not, found from one read of its first bytes: it ends at its
+    // first separator, one in quotes at the separator right after its closing quote.
+    std::string_view ShortField(const char* from, const CsvReading reading) {
+        const std::uint64_t separators = Scan::MatchesShort(from, Scan::kSeparator);
         const std::uint64_t quotes = Scan::MatchesShort(from, '"');
         const std::uint64_t marked = quotes | Scan::MatchesShort(from, reading.delimiterByte);
         const bool opens = (quotes & 1) != 0;
@@ -71,7 +137,7 @@ public:
         const std::uint64_t closing = later & (0 - later);
         const std::uint64_t endBit =
             opens ? (closing << 1) & separators : separators & (0 - separators);
-        if (endBit == 0) [[unlikely]] {
+        if (endBit == 0) {
             return FieldFrom(from, reading);
         }
         const unsigned position = LowestBit(endBit);
@@ -81,13 +147,9 @@ public:
         const bool asItIs =
             opens ? (marked & before & ~(closing | 1)) != 0 : (marked & before) == 0;
         next_ = from + position + 1;
-        if (!asItIs) [[unlikely]] {
-            return Rewritten({from, position}, reading);
-        }
-        return {from, position};
+        return asItIs ? std::string_view{from, position} : Rewritten({from, position}, reading);
     }
 
-private:
     // The field from `from` on, found a byte at a time: a long one, one with quotes within, or
     // one that may end its record.
     [[gnu::noinline]] std::string_view FieldFrom(const char* from, const CsvReading reading) {
@@ -138,6 +200,9 @@ private:
         return {bytes.data(), Distance(bytes.data(), end)};
     }
 
+    // Where fields after the next one's start end (bits of its 64-byte block), as far as they
+    // are known to be written as they stand.
+    std::uint64_t ends_ = 0;
     bool clean_;
 };
 

@@ -190,6 +190,9 @@ public:
     }
     // Where the field under way opened.
     const char* FieldOpened() const { return fieldStart_; }
+    // True when the walk left out a field of the record under way that holds quotes or the
+    // delimiter's first byte, as it is written as it is; read at its end, before it is reset.
+    bool LeftOutMarkedFields() const { return leftOutMarked_; }
 
 private:
     // Walks the block at `block` of [block, to) by its masks; false, having walked nothing, when
@@ -254,38 +257,44 @@ private:
         const bool afterReturn = state_ == CsvState::AfterCr;
         const unsigned fields = CountBits(structural);
         if ((structural & breaks) == 0 && passFrom_ > column && passFrom_ - column >= fields) {
-            // Only separators, each ending a field the walk passes on only when dirty: the walk
-            // goes from mark to mark, a field's column counted only when it is passed on.
-            std::uint64_t marks = marked;
+            // Only separators, each ending a field the walk passes on only when dirty and not
+            // written as it is: the fields to pass on are found from the masks, a field's column
+            // counted only when it is passed on.
+            std::uint64_t rest = structural;
+            // No record ends here: every mark is the record's under way.
+            leftOutMarked_ = leftOutMarked_ || marked != 0;
+            if (dirty && structural != 0) {
+                // The field under way from the block before ends at the first separator.
+                const unsigned position = LowestBit(structural);
+                onField(column, CsvFieldBytes{fieldStart, block + position, true});
+                rest &= rest - 1;
+                dirty = false;
+            }
+            const std::uint64_t opening = quotes & inside;
+            const std::uint64_t closing = quotes & ~inside;
             // What makes a value need quotes; the delimiter byte only within quotes when it is
             // the separator.
             const std::uint64_t quoting =
-                (delimiterByte_ == separator_ ? separators : delimiters) | breaks;
-            for (std::uint64_t rest = structural;;) {
-                // The next dirty field ends at the first separator after the next mark, or after
-                // the field under way's start when that one is dirty already.
-                if (!dirty && marks == 0) {
-                    break;
-                }
-                const std::uint64_t ending = dirty ? rest : rest & ~LowBits(LowestBit(marks));
-                if (ending == 0) {
-                    dirty = true;  // the field under way holds a mark
-                    break;
-                }
-                const unsigned position = LowestBit(ending);
+                ((delimiterByte_ == separator_ ? separators : delimiters) | breaks) & inside;
+            // Adding the opening quotes to the bytes in quotes that need none carries through
+            // each field in quotes that holds no byte needing them, up to its closing quote.
+            const std::uint64_t unneeded = ((inside & ~quoting) + opening) & closing;
+            // Bytes that make the field that holds them be rewritten: a delimiter byte outside
+            // quotes, a closing quote not right before a separator (a doubled quote), quotes
+            // that no byte needs.
+            const std::uint64_t rewritten =
+                (delimiters & ~inside) | (closing & ~(structural >> 1)) | unneeded;
+            // Each such byte carries to the separator that ends its field, which is passed on
+            // unless it was already.
+            for (std::uint64_t ends = (~structural + rewritten) & rest; ends != 0;
+                 ends &= ends - 1) {
+                const unsigned position = LowestBit(ends);
                 const std::uint64_t earlier = structural & LowBits(position);
                 const char* start =
                     earlier != 0
                         ? block + (kBlock - static_cast<unsigned>(__builtin_clzll(earlier)))
                         : fieldStart;
-                if (!KeptAsItIs(block, start, position, quotes, quoting)) {
-                    onField(column + CountBits(earlier),
-                            CsvFieldBytes{start, block + position, true});
-                }
-                const std::uint64_t through = (std::uint64_t{2} << position) - 1;
-                rest &= ~through;
-                marks &= ~through;
-                dirty = false;
+                onField(column + CountBits(earlier), CsvFieldBytes{start, block + position, true});
             }
             column += fields;
             if (structural != 0) {
@@ -313,6 +322,7 @@ private:
                     if (!separator) {
                         onRecordEnd(column, at, at + 1);
                         column = 0;
+                        leftOutMarked_ = false;
                     }
                     dirty = false;
                 }
@@ -375,6 +385,7 @@ private:
                     }
                     onRecordEnd(column, at, at + 1);
                     column = 0;
+                    leftOutMarked_ = false;
                 }
                 dirty = false;
                 fieldStart = at + 1;
@@ -388,30 +399,6 @@ private:
         fieldStart_ = fieldStart;
         column_ = column;
         dirty_ = dirty;
-    }
-
-    // Whether the field from `fieldStart` to `position` of `block` lies in the block and is in
-    // quotes to its end with none between, holding a byte of `quoting`: written as it is.
-    static bool KeptAsItIs(const char* block, const char* fieldStart, unsigned position,
-                           std::uint64_t quotes, std::uint64_t quoting) {
-        if (fieldStart < block || Distance(block, fieldStart) + 2 > position) {
-            return false;
-        }
-        const auto start = static_cast<unsigned>(Distance(block, fieldStart));
-        const std::uint64_t span = LowBits(position) & ~LowBits(start);
-        const std::uint64_t ends =
-            (std::uint64_t{1} << start) | (std::uint64_t{1} << (position - 1));
-        return (quotes & span) == ends && (quoting & span & ~ends) != 0;
-    }
-
-    static std::uint64_t PrefixXor(std::uint64_t bits) {
-        bits ^= bits << 1;
-        bits ^= bits << 2;
-        bits ^= bits << 4;
-        bits ^= bits << 8;
-        bits ^= bits << 16;
-        bits ^= bits << 32;
-        return bits;
     }
 
     // The field under way ends at `at`, a separator or a line break. A line break that opens a
@@ -438,6 +425,7 @@ private:
     template <class OnRecordEnd>
     void EndRecord(const char* end, const char* next, OnRecordEnd& onRecordEnd) {
         onRecordEnd(column_, end, next);
+        leftOutMarked_ = false;
         column_ = 0;
         fieldStart_ = next;
     }
@@ -449,6 +437,7 @@ private:
     char delimiterByte_;
     CsvState state_;
     bool dirty_ = false;
+    bool leftOutMarked_ = false;
 };
 
 }  // namespace tabulon::detail

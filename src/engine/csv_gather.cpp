@@ -49,6 +49,7 @@ public:
             walk.SkipCleanFieldsBelow(NextLookedAt());
         };
         auto onRecordEnd = [&](std::size_t fields, const char* end, const char*) {
+            recordClean_ = recordClean_ && !walk.LeftOutMarkedFields();
             OnRecordEnd(fields, end);
             walk.SkipCleanFieldsBelow(0);
         };

@@ -277,6 +277,79 @@ TEST(CsvRandomized, shouldMatchTheNaiveReferenceInEveryVariant) {
     }
 }
 
+// The gathers of standard CSV `lines`, in one range and in many, with either scanner.
+std::vector<std::string> GatheredVariants(const TextLines& lines, std::string_view delimiter) {
+    std::vector<std::string> results;
+    for (const EngineLimits& limits :
+         {EngineLimits{.threads = 1},
+          EngineLimits{.threads = 1, .physicalMemory = lines.Bytes().size() / 8 + 1}}) {
+        Pacer pacer;
+        results.push_back(Produced(detail::Transpose<PortableScan>(
+            lines, delimiter, Strategy::Gather, pacer, limits, Csv())));
+        results.push_back(Produced(
+            detail::Transpose<FastScan>(lines, delimiter, Strategy::Gather, pacer, limits, Csv())));
+    }
+    return results;
+}
+
+// Fields of `bytes` bytes in all before a field, so that it starts `bytes` bytes into its record:
+// fields of three bytes, then a shorter one.
+std::string FieldsBefore(std::size_t bytes) {
+    std::string fields;
+    for (; bytes >= 4; bytes -= 4) {
+        fields += "ppp,";
+    }
+    return bytes == 0 ? fields : fields + std::string(bytes - 1, 'p') + ",";
+}
+
+TEST(CsvBoundaries, shouldReadEveryKindOfFieldAtEveryOffsetFromABlockAsTheNaiveReferenceDoes) {
+    // Fields are found by 64-byte reads and shorter ones, and their quotes judged from the reads'
+    // masks: each kind of field is placed at every offset from the start of a read, so its quotes,
+    // line breaks, doubled quotes and separators fall on either side of every boundary. Records
+    // are few next to their fields, so they are gathered and their fields read as they are
+    // written; sections and ranges start cursors mid-record. Counting records walks them too.
+    const std::string kinds[] = {
+        "\"a,b\"",
+        "\"ab\"",
+        "\"\"",
+        "\"a\"\"b\"",
+        "\"a\"\"\"",
+        "\"\"\"\"",
+        "\"a\nb,\"",
+        "\"a\r\nb\"",
+        "\"a\rb;\"",
+        "a\"b",
+        "a\"b,c\"",
+        "\"ab\"c",
+        "\"a,b\"c",
+        "\"a;b\"\"c\"",
+        "a;b",
+        "a;b;c;d;e",
+        "\"" + std::string(70, 'x') + ",\"",
+        std::string(70, 'y'),
+        "\"a,\"\"\"\"b\"\"\"",
+    };
+    const std::string delimiters[] = {",", ";", ""};
+    for (const std::string& kind : kinds) {
+        for (std::size_t offset = 0; offset < 80; ++offset) {
+            std::string text;
+            for (const std::size_t shift : {std::size_t{0}, std::size_t{23}, std::size_t{41}}) {
+                text += FieldsBefore((offset + shift) % 80) + kind + ",q,\"r,s\",t,uu," +
+                        FieldsBefore(offset % 17 + 60) + "v\n";
+            }
+            const TextLines lines = TextLines::FromText(text);
+            EXPECT_EQ(CountRecords(lines, Csv()), 3U) << ::testing::PrintToString(text);
+            for (const std::string& delimiter : delimiters) {
+                const std::string expected = NaiveCsvTranspose(text, delimiter).output;
+                for (const std::string& result : GatheredVariants(lines, delimiter)) {
+                    ASSERT_EQ(result, expected) << "input: " << ::testing::PrintToString(text)
+                                                << " delimiter: " << delimiter;
+                }
+            }
+        }
+    }
+}
+
 TEST(CsvShapes, shouldAgreeWithTheNaiveReferenceOnLargeTablesOfEveryShapeAndPlan) {
     // Tall, square and wide tables, a fifth of their fields quoted and holding separators and
     // line breaks, some records short: several ranges, each cut where a line starts (inside a
