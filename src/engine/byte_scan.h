@@ -56,6 +56,15 @@ inline std::uint64_t PrefixXor(std::uint64_t bits) {
     return bits;
 }
 
+// The closing quotes of the fields in quotes that hold no byte of `quoting` (bytes that need
+// the quotes) between them: adding an opening quote to the run of bytes in quotes that need none
+// carries through to the closing quote only where that run reaches it. `inside` is the bytes
+// from each opening quote up to its closing one, as PrefixXor gives them.
+inline std::uint64_t UnneededQuotes(std::uint64_t inside, std::uint64_t quoting,
+                                    std::uint64_t opening, std::uint64_t closing) {
+    return ((inside & ~quoting) + opening) & closing;
+}
+
 // The mask of a block that holds only `left` bytes of data: bits for the padding are dropped.
 inline std::uint64_t WithinData(std::uint64_t mask, std::size_t left) {
     return left < kBlock ? mask & LowBits(left) : mask;

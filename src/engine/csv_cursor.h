@@ -112,9 +112,7 @@ private:
         const std::uint64_t opening = quotes & inside;
         const std::uint64_t closing = quotes & ~inside;
         const std::uint64_t quoting = (separatorQuotes ? separators : delimiters) & inside;
-        // Adding the opening quotes to the bytes in quotes that need none carries through each
-        // field in quotes that holds no byte needing them, up to its closing quote.
-        const std::uint64_t unneeded = ((inside & ~quoting) + opening) & closing;
+        const std::uint64_t unneeded = UnneededQuotes(inside, quoting, opening, closing);
         const std::uint64_t odd = (opening & ~((ends << 1) | 1)) | (closing & ~(ends >> 1)) |
                                   (delimiters & ~inside) | unneeded;
         std::uint64_t kept = odd != 0 ? ends & LowBits(LowestBit(odd)) : ends;

@@ -276,9 +276,7 @@ private:
             // the separator.
             const std::uint64_t quoting =
                 ((delimiterByte_ == separator_ ? separators : delimiters) | breaks) & inside;
-            // Adding the opening quotes to the bytes in quotes that need none carries through
-            // each field in quotes that holds no byte needing them, up to its closing quote.
-            const std::uint64_t unneeded = ((inside & ~quoting) + opening) & closing;
+            const std::uint64_t unneeded = UnneededQuotes(inside, quoting, opening, closing);
             // Bytes that make the field that holds them be rewritten: a delimiter byte outside
             // quotes, a closing quote not right before a separator (a doubled quote), quotes
             // that no byte needs.
