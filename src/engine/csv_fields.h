@@ -105,6 +105,7 @@ public:
         OnField field = onField;
         OnRecordEnd recordEnd = onRecordEnd;
         for (const char* block = from; block < to; block += kBlock) {
+            __builtin_prefetch(block + kPrefetchAhead);
             if (!WalkBlock<Scan>(block, to, field, recordEnd)) {
                 WalkBytes(block, std::min(to, block + kBlock), field, recordEnd);
             }
@@ -195,6 +196,11 @@ public:
     bool LeftOutMarkedFields() const { return leftOutMarked_; }
 
 private:
+    // How far ahead of the block it walks the walk asks for the text. A block's masks take long
+    // enough that few reads are under way at once, and the processor's own prefetching stops at
+    // every page's end: asked for this early, the text is there when the walk comes to it.
+    static constexpr std::size_t kPrefetchAhead = 16 * kBlock;
+
     // Walks the block at `block` of [block, to) by its masks; false, having walked nothing, when
     // a quote stands where only the byte walk reads it right.
     template <class Scan, class OnField, class OnRecordEnd>
