@@ -87,6 +87,9 @@ private:
     // The next field, with the ends of those after it found from one read of the 64 bytes it
     // starts; a field not written as it stands or longer than them found on its own.
     [[gnu::noinline]] std::string_view FieldFromBlock(const CsvReading reading) {
+        if (next_ >= end_) [[unlikely]] {
+            return FieldFrom(next_, reading);
+        }
         // This record's next read starts about a block further on, long after the other
         // records had their turn: fetching it now hides the wait where records are few.
         __builtin_prefetch(next_ + kBlock);
@@ -149,9 +152,15 @@ private:
     }
 
     // The field from `from` on, found a byte at a time: a long one, one with quotes within, or
-    // one that may end its record.
+    // one that may end its record. A field never ends before it starts: where a record's
+    // separators changed since it was planned (another program rewrote the file), a cursor that
+    // ran past the record's end goes back to it and gives empty fields from there.
     [[gnu::noinline]] std::string_view FieldFrom(const char* from, const CsvReading reading) {
-        if (from < end_ && *from == '"') {
+        if (from >= end_) {
+            next_ = end_ + 1;
+            return {end_, 0};
+        }
+        if (*from == '"') {
             const char* fieldEnd = QuotedFieldEnd(from);
             next_ = fieldEnd + 1;
             return Rewritten({from, Distance(from, fieldEnd)}, reading);

@@ -153,6 +153,48 @@ TEST(TransposedText, shouldWriteNothingLongerThanTheFileWhenItsCommasChangeWhile
     result.WriteTo(sink, pacer);
 }
 
+TEST(TransposedText, shouldWriteNothingLongerThanTheFileWhenAStandardCsvRecordChangesWhileRead) {
+    // The second record, without quotes or with them, loses its separators; the record after it
+    // is one field longer than a block, so a cursor that ran past the changed record's end finds
+    // no separator near.
+    const std::string longField(100, 'g');
+    for (const std::string second : {"dd,ee,ff\n", "\"d,d\",ee,ff\n"}) {
+        for (const detail::Strategy strategy :
+             {detail::Strategy::Gather, detail::Strategy::Scatter}) {
+            TemporaryFolder folder;
+            const std::string input = folder / "input.csv";
+            std::string planned = "aa,bb,cc\n" + second + longField + ",hh,ii\n";
+            while (planned.size() < (std::size_t{1} << 21)) {
+                planned += "jj,kk,ll\n";
+            }
+            WriteBytes(input, planned);
+            const TextLines read = ReadTextLines(input);
+            Pacer pacer;
+            const TransposedText result =
+                detail::Transpose<FastScan>(read, ",", strategy, pacer, {}, {.standardCsv = true});
+            {
+                std::fstream file(test::FileSystemPath(input),
+                                  std::ios::binary | std::ios::in | std::ios::out);
+                file.seekp(9);
+                ASSERT_TRUE(file.write(std::string(second.size() - 1, 'd').data(),
+                                       static_cast<std::streamsize>(second.size() - 1)));
+            }
+
+            class SizeCheckingSink : public ByteSink {
+            public:
+                explicit SizeCheckingSink(std::size_t most) : most_(most) {}
+                void WriteAt(std::uint64_t, std::string_view bytes) override {
+                    EXPECT_LE(bytes.size(), most_);
+                }
+
+            private:
+                std::size_t most_;
+            } sink(planned.size());
+            result.WriteTo(sink, pacer);
+        }
+    }
+}
+
 TEST(WriteTextFile, shouldStopEveryThreadAndLeaveNoTemporaryWhenAYieldEndsTheWrite) {
     TemporaryFolder folder;
     const std::string target = folder / "out.csv";
