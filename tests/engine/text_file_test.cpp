@@ -31,6 +31,32 @@ using test::WriteBytes;
 
 std::vector<std::string> LinesOf(const TextLines& lines) { return {lines.begin(), lines.end()}; }
 
+// `text` followed by short lines up to a size that is mapped rather than read, so a rewrite of the
+// file shows through.
+std::string LargeEnoughToMap(std::string text) {
+    while (text.size() < (std::size_t{1} << 21)) {
+        text += "jj,kk,ll\n";
+    }
+    return text;
+}
+
+// Writes `bytes` over the file's own from `offset` on, as another program may while it is read.
+void OverwriteAt(const std::string& path, std::streamoff offset, std::string_view bytes) {
+    std::fstream file(test::FileSystemPath(path), std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(offset);
+    ASSERT_TRUE(file.write(bytes.data(), static_cast<std::streamsize>(bytes.size())));
+}
+
+// Checks that no piece written is longer than `most` bytes.
+class SizeCheckingSink : public ByteSink {
+public:
+    explicit SizeCheckingSink(std::size_t most) : most_(most) {}
+    void WriteAt(std::uint64_t, std::string_view bytes) override { EXPECT_LE(bytes.size(), most_); }
+
+private:
+    std::size_t most_;
+};
+
 TEST(ReadTextLines, shouldReadBytesUnchangedAndCutLines) {
     TemporaryFolder folder;
     WriteBytes(folder / "in.csv", std::string("a,\xe9\r\n\0b\r\n\r\nc", 12));
@@ -119,35 +145,17 @@ TEST(TransposeLines, shouldPlanAFirstLineOfAHundredThousandFieldsWithinTheDefaul
 TEST(TransposedText, shouldWriteNothingLongerThanTheFileWhenItsCommasChangeWhileRead) {
     TemporaryFolder folder;
     const std::string input = folder / "input.csv";
-    // Large enough to be mapped, so the rewrite shows through.
-    std::string planned = "aa,bb,cc\ndd,ee,ff\ngg,hh,ii\n";
-    while (planned.size() < (std::size_t{1} << 21)) {
-        planned += "jj,kk,ll\n";
-    }
+    const std::string planned = LargeEnoughToMap("aa,bb,cc\ndd,ee,ff\ngg,hh,ii\n");
     WriteBytes(input, planned);
     const TextLines read = ReadTextLines(input);
     Pacer pacer;
     const TransposedText result =
         detail::Transpose<FastScan>(read, ",", detail::Strategy::Gather, pacer);
     // Another program rewrites the second line in place: it no longer has the fields planned.
-    {
-        std::fstream file(test::FileSystemPath(input),
-                          std::ios::binary | std::ios::in | std::ios::out);
-        file.seekp(9);
-        ASSERT_TRUE(file.write("dddddddd", 8));
-    }
+    OverwriteAt(input, 9, "dddddddd");
     ASSERT_EQ(LinesOf(read)[1], "dddddddd");
 
-    class SizeCheckingSink : public ByteSink {
-    public:
-        explicit SizeCheckingSink(std::size_t most) : most_(most) {}
-        void WriteAt(std::uint64_t, std::string_view bytes) override {
-            EXPECT_LE(bytes.size(), most_);
-        }
-
-    private:
-        std::size_t most_;
-    } sink(planned.size());
+    SizeCheckingSink sink(planned.size());
     // What it writes is not the table's transposition any more, but every piece is a piece of
     // the file, never a run past it.
     result.WriteTo(sink, pacer);
@@ -163,33 +171,16 @@ TEST(TransposedText, shouldWriteNothingLongerThanTheFileWhenAStandardCsvRecordCh
              {detail::Strategy::Gather, detail::Strategy::Scatter}) {
             TemporaryFolder folder;
             const std::string input = folder / "input.csv";
-            std::string planned = "aa,bb,cc\n" + second + longField + ",hh,ii\n";
-            while (planned.size() < (std::size_t{1} << 21)) {
-                planned += "jj,kk,ll\n";
-            }
+            const std::string planned =
+                LargeEnoughToMap("aa,bb,cc\n" + second + longField + ",hh,ii\n");
             WriteBytes(input, planned);
             const TextLines read = ReadTextLines(input);
             Pacer pacer;
             const TransposedText result =
                 detail::Transpose<FastScan>(read, ",", strategy, pacer, {}, {.standardCsv = true});
-            {
-                std::fstream file(test::FileSystemPath(input),
-                                  std::ios::binary | std::ios::in | std::ios::out);
-                file.seekp(9);
-                ASSERT_TRUE(file.write(std::string(second.size() - 1, 'd').data(),
-                                       static_cast<std::streamsize>(second.size() - 1)));
-            }
+            OverwriteAt(input, 9, std::string(second.size() - 1, 'd'));
 
-            class SizeCheckingSink : public ByteSink {
-            public:
-                explicit SizeCheckingSink(std::size_t most) : most_(most) {}
-                void WriteAt(std::uint64_t, std::string_view bytes) override {
-                    EXPECT_LE(bytes.size(), most_);
-                }
-
-            private:
-                std::size_t most_;
-            } sink(planned.size());
+            SizeCheckingSink sink(planned.size());
             result.WriteTo(sink, pacer);
         }
     }
