@@ -296,30 +296,22 @@ std::size_t CountRecords(const TextLines& lines, const ReadingOptions& reading, 
     }
     const std::string_view text = lines.Bytes();
     const std::size_t start = text.starts_with(detail::kByteOrderMark) ? 3 : 0;
-    const char* textEnd = text.data() + text.size();
     std::size_t records = 0;
-    // Whether text follows the last record to end: another record, found without reading it.
-    bool more = false;
     auto onField = [](std::size_t, detail::CsvFieldBytes) {};
-    auto onRecordEnd = [&](std::size_t, const char* end, const char* next) {
-        ++records;
-        const std::size_t left = Distance(next, textEnd);
-        // The LF of the CR LF that ended the record belongs to it.
-        more = left > 1 || (left == 1 && !(*end == '\r' && *next == '\n'));
-    };
+    auto onRecordEnd = [&](std::size_t, const char*, const char*) { ++records; };
     detail::CsvWalk walk(text, start, SeparatorByte(reading.separator), '"');
     walk.SkipCleanFieldsBelow(SIZE_MAX);
     Pacer pacer(yield);
     const bool whole =
         detail::InPieces(lines, start, text.size(), pacer, [&](std::size_t from, std::size_t to) {
             walk.Walk<FastScan>(text.data() + from, text.data() + to, onField, onRecordEnd);
-            return records + (more ? 1 : 0) < limit;
+            return records < limit;
         });
     if (whole && !walk.Finish(text.data() + text.size(), onField, onRecordEnd)) {
         throw Failure(
             detail::UnclosedQuoteDescription(text, Distance(text.data(), walk.FieldOpened())));
     }
-    return std::min(records + (more ? 1 : 0), limit);
+    return std::min(records, limit);
 }
 
 }  // namespace tabulon

@@ -223,9 +223,6 @@ TEST(CsvCountRecords, shouldCountRecordsAsTheStandardModeReadsThem) {
 TEST(CsvCountRecords, shouldStopEarlyWithoutReadingAnUnclosedQuoteFarAhead) {
     const std::string text = "a\nb\n\"" + std::string(3 << 20, 'x');
     EXPECT_EQ(CountRecords(TextLines::FromText(text), Csv(), 2), 2U);
-    // The second record is known to be there from the first one's end.
-    const std::string second = "a\r\n\"" + std::string(3 << 20, 'x');
-    EXPECT_EQ(CountRecords(TextLines::FromText(second), Csv(), 2), 2U);
 }
 
 // Texts of quoted and unquoted fields, separators and line breaks of each kind, in and out of
