@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -277,9 +279,16 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
     }
     std::vector<ReadingFacts> facts(ranges.size());
     RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
-        std::uint64_t* const share = shares[range].data();
+        // Tallied in memory of this thread's own, a cache line away from any other's, and handed
+        // over at the end: two ranges' tallies on one cache line would pass it between the cores
+        // at every field.
+        constexpr std::size_t kApart =
+            std::hardware_destructive_interference_size / sizeof(std::uint64_t);
+        std::vector<std::uint64_t> tallies(columns + 2 * kApart, 0);
+        std::uint64_t* const share = tallies.data() + kApart;
         const std::size_t each = delimiter.size();
-        ReadingFacts* const noted = &facts[range];
+        ReadingFacts rangeFacts;
+        ReadingFacts* const noted = &rangeFacts;
         ForEachField<Scan>(
             lines, ranges[range], {0, columns}, piecePacer,
             [=](std::size_t column, const char* start, const char* end) {
@@ -292,6 +301,9 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
             [=](std::size_t fields) {
                 noted->unequalFieldCounts = noted->unequalFieldCounts || fields != columns;
             });
+        std::transform(share, share + columns, shares[range].begin(), shares[range].begin(),
+                       std::plus<>());
+        facts[range] = rangeFacts;
     });
     // The shares become offsets: each range's part of an output line follows the one before.
     std::uint64_t lineStart = 0;
