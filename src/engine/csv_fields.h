@@ -305,17 +305,18 @@ private:
                 fieldStart = block + (kBlock - static_cast<unsigned>(__builtin_clzll(structural)));
             }
         } else {
+            // A line feed right after a CR belongs to the record that the CR ended.
+            const std::uint64_t swallowed =
+                lineFeeds & ((returns << 1) | std::uint64_t{afterReturn});
+            // The ends of the fields that hold a marked byte: each carries to its field's end.
+            const std::uint64_t markedEnds = (~structural + marked) & structural;
             for (std::uint64_t bits = structural; bits != 0; bits &= bits - 1) {
                 const unsigned position = LowestBit(bits);
+                const std::uint64_t bit = bits & (0 - bits);
                 const char* at = block + position;
-                const bool lineFeed = ((lineFeeds >> position) & 1) != 0;
-                const bool swallowed =
-                    lineFeed &&
-                    (position == 0 ? afterReturn : ((returns >> (position - 1)) & 1) != 0);
-                if (!swallowed) {
-                    const std::size_t from = fieldStart > block ? Distance(block, fieldStart) : 0;
-                    dirty = dirty || (marked & LowBits(position) & ~LowBits(from)) != 0;
-                    const bool separator = ((separators >> position) & 1) != 0;
+                if ((swallowed & bit) == 0) {
+                    dirty = dirty || (markedEnds & bit) != 0;
+                    const bool separator = (separators & bit) != 0;
                     // A line break that opens a record ends it with no field at all.
                     if (separator || column != 0 || fieldStart != at) {
                         if (dirty || column >= passFrom_) {
