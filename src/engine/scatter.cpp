@@ -1,10 +1,9 @@
 #include "engine/scatter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 
@@ -27,6 +26,8 @@ constexpr std::size_t kLargestSlice = std::size_t{256} << 10;
 // What a thread of a standard CSV scatter keeps for rewriting fields, within the budget: room for
 // fields of about a hundred bytes; a longer one takes twice its size more.
 constexpr std::size_t kRewritingRoom = 256;
+// The most output lines whose sizes a thread of a plain scatter's planning tallies on its stack.
+constexpr std::size_t kTalliesOnStack = 512;
 
 // Per output line, what one range of input lines puts into it: first the bytes it adds, then,
 // once the whole input is measured, where in the output they go.
@@ -279,13 +280,15 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
     }
     std::vector<ReadingFacts> facts(ranges.size());
     RunPieces(ranges.size(), threads, pacer, [&](std::size_t range, Pacer& piecePacer) {
-        // Tallied in memory of this thread's own, a cache line away from any other's, and handed
-        // over at the end: two ranges' tallies on one cache line would pass it between the cores
-        // at every field.
-        constexpr std::size_t kApart =
-            std::hardware_destructive_interference_size / sizeof(std::uint64_t);
-        std::vector<std::uint64_t> tallies(columns + 2 * kApart, 0);
-        std::uint64_t* const share = tallies.data() + kApart;
+        // Two ranges' tallies on one cache line would pass it between the cores at every field:
+        // a few columns' tallies are kept on this thread's stack and handed over at the end;
+        // longer ones, whose ends alone could share a line, are kept in place.
+        std::array<std::uint64_t, kTalliesOnStack> onStack;
+        const bool few = columns <= kTalliesOnStack;
+        if (few) {
+            std::copy_n(shares[range].begin(), columns, onStack.begin());
+        }
+        std::uint64_t* const share = few ? onStack.data() : shares[range].data();
         const std::size_t each = delimiter.size();
         ReadingFacts rangeFacts;
         ReadingFacts* const noted = &rangeFacts;
@@ -301,8 +304,9 @@ Planned PlanScatter(const TextLines& lines, const std::vector<Range>& ranges,
             [=](std::size_t fields) {
                 noted->unequalFieldCounts = noted->unequalFieldCounts || fields != columns;
             });
-        std::transform(share, share + columns, shares[range].begin(), shares[range].begin(),
-                       std::plus<>());
+        if (few) {
+            std::copy_n(onStack.begin(), columns, shares[range].begin());
+        }
         facts[range] = rangeFacts;
     });
     // The shares become offsets: each range's part of an output line follows the one before.
